@@ -1,0 +1,42 @@
+// The INI store: one global table of sections and properties that a loader
+// fills with iniLoad (following includes), reads with iniGet and empties with
+// iniClear before the next file.
+#pragma once
+
+namespace vh {
+
+constexpr int kIniMaxSections = 256;
+constexpr int kIniMaxProperties = 1024;
+constexpr int kIniNameSize = 32;     // section names and keys: 31 characters
+constexpr int kIniValueSize = 2048;  // values: 2047 characters
+
+struct IniSection {
+    char name[kIniNameSize];  // empty for properties written before any header
+    int first;                // most recently added property, -1 when none
+};
+
+struct IniProperty {
+    char key[kIniNameSize];
+    char value[kIniValueSize];
+    int next;  // previously added property of the same section, -1 at the end
+};
+
+struct IniStore {
+    IniSection sections[kIniMaxSections];
+    int sectionCount;
+    IniProperty properties[kIniMaxProperties];
+    int propertyCount;
+};
+extern IniStore iniStore;
+
+// Reads the file into the store, appending. False when the file cannot be
+// opened or the section table overflowed while reading it.
+bool iniLoad(const char* path);
+// The first section of that name in creation order, or -1.
+int iniFindSection(const char* name);
+// The value of the most recent property `key` in section `section`, or
+// nullptr when the section or the key is missing (an empty value is "").
+const char* iniGet(const char* section, const char* key);
+void iniClear();
+
+}  // namespace vh

@@ -1,0 +1,72 @@
+// Registries: fixed-capacity tables of named definitions, one per data file.
+// An entry's index is its identity; -1 means none.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/ini.h"
+#include "main/log.h"
+
+namespace vh {
+
+constexpr int kNameSize = 32;  // every entry name: 31 characters
+
+// Copies text into a fixed buffer, cut to fit and always terminated.
+template <int N>
+void textCopy(char (&dst)[N], const char* src) {
+    if (!src) src = "";
+    size_t n = strnlen(src, N - 1);
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+template <typename T, int N>
+struct Registry {
+    static constexpr int capacity = N;
+    T entries[N];
+    int count;
+};
+
+// Exact, case-sensitive lookup; the first entry of that name wins. A missing
+// name (nullptr) gives -1 quietly, an unknown one warns "Cannot find <kind> %s".
+template <typename T>
+int registryFind(const T* entries, int count, const char* name, const char* kind) {
+    if (!name) return -1;
+    for (int i = 0; i < count; ++i) {
+        if (strcmp(entries[i].name, name) == 0) return i;
+    }
+    logWarn("Cannot find %s %s", kind, name);
+    return -1;
+}
+
+// Opens "assets/<file>" and appends one zero-initialised entry per named
+// section, handing it to read(entry, sectionName) to fill its fields; a full
+// registry logs fullMessage once and ignores the rest of the file.
+// unnamedWarning, when given, is logged for every unnamed section.
+template <typename T, int N, typename Read>
+void registryLoad(const char* file, Registry<T, N>& reg, const char* fullMessage, Read read,
+                  const char* unnamedWarning = nullptr) {
+    char path[256];
+    snprintf(path, sizeof path, "assets/%s", file);
+    iniLoad(path);
+    for (int i = 0; i < iniStore.sectionCount; ++i) {
+        const char* name = iniStore.sections[i].name;
+        if (name[0] == '\0') {
+            if (unnamedWarning) logWarn("%s", unnamedWarning);
+            continue;
+        }
+        if (reg.count >= N) {
+            logError("%s", fullMessage);
+            break;
+        }
+        T& entry = reg.entries[reg.count];
+        entry = T{};
+        textCopy(entry.name, name);
+        reg.count += 1;
+        read(entry, entry.name);
+    }
+    iniClear();
+}
+
+}  // namespace vh

@@ -1,0 +1,67 @@
+#include "main/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace vh {
+
+int logThreshold = LogLevel_error;
+LogRing logRing;
+
+namespace {
+
+LogListener listener = nullptr;
+void* listenerUser = nullptr;
+
+// The info template has no colour switch of its own, only the reset.
+const char* const kTemplates[] = {
+    "\033[31merror: %s\033[0m\n",
+    "\033[33mwarn: %s\033[0m\n",
+    "info: %s\033[0m\n",
+    "\033[32mdebug: %s\033[0m\n",
+};
+static_assert(sizeof(kTemplates) / sizeof(kTemplates[0]) == LogLevel_debug + 1);
+
+void logWrite(int level, const char* fmt, va_list args) {
+    if (level > logThreshold && level != LogLevel_error) return;
+    char text[kLogLineSize];
+    vsnprintf(text, sizeof text, fmt, args);
+    fprintf(stderr, kTemplates[level], text);
+
+    int slot = (logRing.head + logRing.count) % kLogRingLines;
+    memcpy(logRing.lines[slot], text, sizeof text);
+    if (logRing.count < kLogRingLines) {
+        logRing.count += 1;
+    } else {
+        logRing.head = (logRing.head + 1) % kLogRingLines;
+    }
+    if (listener) listener(level, text, listenerUser);
+}
+
+}  // namespace
+
+const char* logRingLine(int i) {
+    if (i < 0 || i >= logRing.count) return "";
+    return logRing.lines[(logRing.head + i) % kLogRingLines];
+}
+
+void logSetListener(LogListener l, void* user) {
+    listener = l;
+    listenerUser = user;
+}
+
+#define VH_LOG_FUNCTION(name, level)       \
+    void name(const char* fmt, ...) {      \
+        va_list args;                      \
+        va_start(args, fmt);               \
+        logWrite(level, fmt, args);        \
+        va_end(args);                      \
+    }
+VH_LOG_FUNCTION(logError, LogLevel_error)
+VH_LOG_FUNCTION(logWarn, LogLevel_warn)
+VH_LOG_FUNCTION(logInfo, LogLevel_info)
+VH_LOG_FUNCTION(logDebug, LogLevel_debug)
+#undef VH_LOG_FUNCTION
+
+}  // namespace vh
