@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -168,6 +168,15 @@ TEST_F(EntityTest, ResetAllRestartsHandlesAndDropsComponents) {
     EXPECT_EQ(_componentGet(second, cName), nullptr);
 }
 
+// "%08x -- %08x": two record addresses, which differ from run to run.
+bool isTwoAddresses(const std::string& line) {
+    if (line.size() != 20 || line.compare(8, 4, " -- ") != 0) return false;
+    for (size_t i : {0, 12})
+        for (size_t k = i; k < i + 8; k++)
+            if (!isxdigit((unsigned char)line[k]) || isupper((unsigned char)line[k])) return false;
+    return true;
+}
+
 // The self-check needs a store with nothing registered yet: the test swaps
 // the real store out for its run and frees the two pools it registers.
 class EntitySelfCheckTest : public ::testing::Test {
@@ -195,7 +204,7 @@ TEST_F(EntitySelfCheckTest, PassesAndLogsItsSteps) {
     EXPECT_EQ(debug[0], "e1 = 00010000");
     EXPECT_EQ(debug[1], "e2 = 00010001");
     EXPECT_EQ(debug[2], "e3 = 00020000");
-    EXPECT_TRUE(std::regex_match(debug[3], std::regex("[0-9a-f]{8} -- [0-9a-f]{8}"))) << debug[3];
+    EXPECT_TRUE(isTwoAddresses(debug[3])) << debug[3];
     EXPECT_EQ(debug[4], "q0[0] (ent 00020000) { 12, 24 }");
     EXPECT_EQ(debug[5], "q0[1] (ent 00010001) { 13, 25 }");
     EXPECT_EQ(debug[6], "q1[0] (c1 32) { 13, 25 }");

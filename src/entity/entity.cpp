@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "entity/query.h"
 #include "main/check.h"
@@ -10,6 +11,7 @@
 namespace vh {
 
 ComponentStore componentStore;
+static_assert(std::is_trivially_copyable_v<ComponentStore>);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "entity/components.h"
 #include "main/check.h"
@@ -10,6 +11,7 @@
 namespace vh {
 
 QueryStack queryStack;
+static_assert(std::is_trivially_copyable_v<QueryStack>);
 
 namespace {
 
