@@ -9,6 +9,8 @@ constexpr int kIniMaxSections = 256;
 constexpr int kIniMaxProperties = 1024;
 constexpr int kIniNameSize = 32;     // section names and keys: 31 characters
 constexpr int kIniValueSize = 2048;  // values: 2047 characters
+// Includes nest at most this deep; a deeper one (an include cycle) fails.
+constexpr int kIniMaxIncludeDepth = 8;
 
 struct IniSection {
     char name[kIniNameSize];  // empty for properties written before any header
