@@ -1,0 +1,192 @@
+#include "main/app.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "data/assets.h"
+#include "main/check.h"
+#include "main/config.h"
+#include "main/input.h"
+#include "main/log.h"
+#include "main/menu.h"
+#include "main/perf.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+
+namespace vh {
+
+App app;
+
+namespace {
+
+// The loading bar; the outline's top sits near the bottom of the canvas.
+constexpr int kLoadingBarX = 10;
+constexpr int kLoadingBarY = 218;
+
+void setColor(Uint8 r, Uint8 g, Uint8 b) { SDL_SetRenderDrawColor(app.renderer, r, g, b, 255); }
+
+[[noreturn]] void fatalSdl() {
+    logError("(SDL) %s", SDL_GetError());
+    exit(1);
+}
+
+void loaderRunStep(int step) {
+    switch (step) {
+        case 0:
+            if (config.disableAudio) logInfo("Audio is disabled");
+            break;
+        case 1:
+            break;  // only costs a frame
+        case 2:
+            loadAssets();
+            break;
+        default:
+            break;
+    }
+}
+
+void loadingUpdate() {
+    if (app.loaderStep < kLoaderSteps) {
+        loaderRunStep(app.loaderStep);
+        app.loaderStep += 1;
+    } else {
+        setMainState(MainState_menu);
+    }
+}
+
+void loadingDraw() {
+    setColor(255, 255, 255);
+    SDL_Rect outline{kLoadingBarX, kLoadingBarY, 132, 12};
+    SDL_RenderDrawRect(app.renderer, &outline);
+    int fill = static_cast<int>(128 * std::fmod(app.loaderStep / 3.0, 1.0));
+    SDL_Rect bar{kLoadingBarX + 2, kLoadingBarY + 2, fill, 8};
+    // SDL still touches a column for an empty rectangle, so none is drawn.
+    if (fill > 0) SDL_RenderFillRect(app.renderer, &bar);
+    setColor(0, 0, 0);
+}
+
+void enterState(MainState state) {
+    switch (state) {
+        case MainState_loading:
+            app.loaderStep = 0;
+            break;
+        case MainState_menu:
+            menuReset();
+            break;
+        case MainState_game:
+            // A new game is built here once the game screen exists.
+            break;
+        default:
+            break;
+    }
+}
+
+void updateState(MainState state) {
+    switch (state) {
+        case MainState_loading: loadingUpdate(); break;
+        case MainState_menu: menuUpdate(); break;
+        default: break;
+    }
+}
+
+void drawState(MainState state) {
+    switch (state) {
+        case MainState_loading: loadingDraw(); break;
+        case MainState_menu: menuDraw(); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void setMainState(MainState state) {
+    VH_CHECK(app._nextState2 == MainState_invalid);
+    if (state == app._state2) return;
+    app._nextState2 = state;
+}
+
+void appStart() {
+    loadConfig();
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    logInfo("Varnholde %s on SDL %d.%d.%d", "dev 50.0", linked.major, linked.minor, linked.patch);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) fatalSdl();
+    app.window = platformCreateWindow(config.displayMode);
+    if (!app.window) fatalSdl();
+    app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!app.renderer) fatalSdl();
+
+    app.running = true;
+    app._nextState2 = MainState_loading;
+    app.canvas = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   kCanvasWidth, kCanvasHeight);
+    app.perfFps = 0;
+    app.perfAccumMs = 0;
+    app.perfFrames = 0;
+}
+
+bool appFrame() {
+    uint32_t now = platform.ticks();
+    app.perfTotalMs = static_cast<int>(now - app.lastFrameStart);
+    while (now - app.lastFrameStart < kFrameMs) {
+        platform.delay(1);
+        now = platform.ticks();
+    }
+    app.lastFrameStart = now;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) app.running = false;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3) config.showPerf = !config.showPerf;
+        inputHandleEvent(event);
+    }
+    inputUpdate();
+
+    setColor(0, 0, 0);
+    SDL_SetRenderTarget(app.renderer, app.canvas);
+    SDL_RenderClear(app.renderer);
+    setColor(255, 255, 255);
+
+    if (app._nextState2 != MainState_invalid) {
+        enterState(app._nextState2);
+        app._state2 = app._nextState2;
+        app._nextState2 = MainState_invalid;
+    }
+
+    uint32_t updateStart = platform.ticks();
+    updateState(app._state2);
+    uint32_t drawStart = platform.ticks();
+    drawState(app._state2);
+    uint32_t end = platform.ticks();
+
+    app.perfAccumMs += static_cast<int>(end - updateStart);
+    app.perfFrames += 1;
+    if (app.perfFrames > 100) {
+        // Update and draw time only; 0 ms in all of them gives infinity.
+        app.perfFps = app.perfFrames * 1000.0 / app.perfAccumMs;
+        app.perfAccumMs = 0;
+        app.perfFrames = 0;
+    }
+    if (config.showPerf) {
+        perfOverlayDraw(app.perfTotalMs, static_cast<int>(drawStart - updateStart),
+                        static_cast<int>(end - drawStart), app.perfFps);
+    }
+
+    SDL_SetRenderTarget(app.renderer, nullptr);
+    SDL_RenderCopy(app.renderer, app.canvas, nullptr, nullptr);
+    SDL_RenderPresent(app.renderer);
+    return app.running;
+}
+
+void appShutdown() {
+    SDL_DestroyRenderer(app.renderer);
+    SDL_DestroyWindow(app.window);
+    app.renderer = nullptr;
+    app.window = nullptr;
+    SDL_Quit();
+}
+
+}  // namespace vh

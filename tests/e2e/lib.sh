@@ -1,0 +1,102 @@
+# Shared steps of the end-to-end runs: a private Xvfb display, the real game
+# started in a scratch directory holding the shipped assets, and waits on log
+# lines and windows instead of fixed sleeps.
+set -euo pipefail
+
+E2E_BIN=$1
+E2E_ROOT=$(pwd)
+E2E_DIR=$(mktemp -d /tmp/vh-e2e.XXXXXX)
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+export SDL_AUDIODRIVER=dummy
+
+e2e_cleanup() {
+  [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null || true
+  [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$E2E_DIR/stderr.log" ]; then echo "--- game log:" >&2; cat "$E2E_DIR/stderr.log" >&2; fi
+  exit 1
+}
+
+start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "no Xvfb display could be started"
+}
+
+# start_game [config.ini text]: runs the game in a directory with the shipped
+# assets and the given configuration (none when the argument is absent).
+start_game() {
+  rm -rf "$E2E_DIR/run"
+  mkdir -p "$E2E_DIR/run"
+  ln -s "$E2E_ROOT/assets" "$E2E_DIR/run/assets"
+  if [ $# -gt 0 ]; then printf '%s\n' "$1" > "$E2E_DIR/run/config.ini"; fi
+  (cd "$E2E_DIR/run" && exec "$E2E_BIN" 2> "$E2E_DIR/stderr.log") &
+  E2E_GAME_PID=$!
+}
+
+# wait_log PATTERN [seconds]: waits until the game's log has a matching line.
+wait_log() {
+  local pattern=$1 limit=${2:-20} i
+  for i in $(seq 1 $((limit * 10))); do
+    grep -q -- "$pattern" "$E2E_DIR/stderr.log" 2>/dev/null && return 0
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "game ended while waiting for '$pattern'"
+    sleep 0.1
+  done
+  fail "no log line '$pattern' after $limit s"
+}
+
+# game_window: the id of the visible window titled exactly Varnholde.
+game_window() {
+  local i id
+  for i in $(seq 1 200); do
+    id=$(xdotool search --onlyvisible --name '^Varnholde$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window titled Varnholde"
+}
+
+# window_size ID: prints WIDTHxHEIGHT.
+window_size() {
+  local info
+  info=$(xwininfo -id "$1")
+  echo "$(echo "$info" | awk '/Width:/ {print $2}')x$(echo "$info" | awk '/Height:/ {print $2}')"
+}
+
+# stop_game: SIGTERM arrives as the platform's quit request; status must be 0.
+stop_game() {
+  kill -TERM "$E2E_GAME_PID"
+  local status=0
+  wait "$E2E_GAME_PID" || status=$?
+  E2E_GAME_PID=""
+  [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+}
+
+# expect_clean_log [allowed-pattern]: no warning and no error in the log but
+# lines matching the allowed pattern.
+expect_clean_log() {
+  local allowed=${1:-'^$'} bad
+  bad=$(grep -E 'warn:|error:' "$E2E_DIR/stderr.log" | grep -v -E -- "$allowed" || true)
+  [ -z "$bad" ] || fail "unexpected warnings or errors: $bad"
+}
+
+# screenshot FILE: the whole virtual screen as PNG.
+screenshot() { import -window root "$1"; }
