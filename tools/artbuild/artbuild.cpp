@@ -67,6 +67,19 @@ bool artReadFile(const std::string& path, std::string& text) {
     return true;
 }
 
+std::vector<std::string> artDiffer(const std::vector<ArtFile>& files, const std::string& outRoot) {
+    std::vector<std::string> problems;
+    for (const ArtFile& f : files) {
+        std::string committed;
+        if (!artReadFile(outRoot + "/" + f.path, committed)) {
+            problems.push_back(f.path + " is missing");
+        } else if (committed != f.bytes) {
+            problems.push_back(f.path + " differs from what its sources build");
+        }
+    }
+    return problems;
+}
+
 bool artPaletteParse(const std::string& text, const std::string& file, ArtPalette& pal, std::string& err) {
     pal.count = 0;
     std::vector<std::string> lines = splitLines(text);

@@ -91,6 +91,10 @@ std::string artBmpEncode(const ArtPicture& pic, const ArtPalette& pal);
 // Reads every source under root/art and produces every generated file.
 bool artBuild(const std::string& root, std::vector<ArtFile>& files, std::string& err);
 
+// The generated files that are missing under outRoot or differ from it, as
+// "<path> is missing" or "<path> differs from what its sources build".
+std::vector<std::string> artDiffer(const std::vector<ArtFile>& files, const std::string& outRoot);
+
 bool artReadFile(const std::string& path, std::string& text);
 
 }  // namespace vh
