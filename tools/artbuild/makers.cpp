@@ -196,9 +196,6 @@ bool makeButton(const std::vector<std::string>& a, ArtContext& ctx, ArtPicture& 
             out.px[size_t(y * w + x)] = v;
         }
     }
-    // The trim line runs inside the cut corners, not across them.
-    const int cornerTrim[][2] = {{2, 2}, {w - 3, 2}, {2, faceBottom - 1}, {w - 3, faceBottom - 1}};
-    for (const auto& c : cornerTrim) out.px[size_t(c[1] * w + c[0])] = face;
     return true;
 }
 
