@@ -15,6 +15,13 @@ namespace {
 
 std::string workDir;
 std::string inputPath;
+std::string basePath;
+
+void removeWorkDir() {
+    unlink(inputPath.c_str());
+    unlink(basePath.c_str());
+    rmdir(workDir.c_str());
+}
 
 // A registry-like converter that also runs the enum reader on each piece.
 int convertName(const char* text) { return vh::parseEnum(text, "a;b;c", -1); }
@@ -45,11 +52,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     workDir = pattern;
     inputPath = workDir + "/input.ini";
     // A neighbour for the inputs to include; missing ones are fine too.
-    std::string base = workDir + "/base.ini";
-    FILE* f = fopen(base.c_str(), "w");
+    basePath = workDir + "/base.ini";
+    FILE* f = fopen(basePath.c_str(), "w");
     if (!f) abort();
     fputs("[base]\nx = 1\ny = 2 ; two\n@echo base\n", f);
     fclose(f);
+    atexit(removeWorkDir);
     vh::logThreshold = vh::LogLevel_error;
     return 0;
 }
