@@ -11,6 +11,7 @@
 // right after the store's two test components: cImpulse is 2, cBoss is 30.
 #pragma once
 
+#include "data/registry.h"
 #include "entity/entity.h"
 
 namespace vh {
@@ -193,7 +194,6 @@ struct Position {
     int prevX, prevY;  // subpixels, before this frame's Displacement
 };
 
-constexpr int kNameSize = 32;
 struct Name {
     char name[kNameSize];  // "prefab.instance", zero-terminated
 };

@@ -1,0 +1,120 @@
+#include "entity/prefab.h"
+
+#include "audio/audio.h"
+#include "data/parse.h"
+#include "gfx/sprite.h"
+
+namespace vh {
+
+Registry<Prefab, kMaxPrefabs> prefabs;
+
+namespace {
+
+struct IntKey {
+    const char* key;
+    int Prefab::*field;
+    int def;
+    int scale;  // distances are written in pixels and kept in subpixels
+};
+constexpr IntKey kIntKeys[] = {
+    {"weight", &Prefab::weight, 10, 1},
+    {"moveSpeed", &Prefab::moveSpeed, 20, 1},
+    {"spawnXOffs", &Prefab::spawnXOffs, 0, 16},
+    {"spawnYOffs", &Prefab::spawnYOffs, 0, 16},
+    {"radius", &Prefab::radius, 8, 16},
+    {"faction", &Prefab::faction, 0, 1},
+    {"hp", &Prefab::hp, 10, 1},
+    {"atk", &Prefab::atk, 0, 1},
+    {"def", &Prefab::def, 0, 1},
+    {"hurtDuration", &Prefab::hurtDuration, -1, 1},
+    {"alertRadius", &Prefab::alertRadius, 0, 16},
+    {"breakHits", &Prefab::breakHits, 1, 1},
+    {"thrownAtk", &Prefab::thrownAtk, 1, 1},
+    {"rollSpeed", &Prefab::rollSpeed, 1, 1},
+    {"rollDuration", &Prefab::rollDuration, 1, 1},
+    {"hintRadius", &Prefab::hintRadius, 0, 16},
+    {"spritex", &Prefab::spritex, 0, 1},
+    {"spritey", &Prefab::spritey, 0, 1},
+    {"spritez", &Prefab::spritez, 0, 1},
+    {"spriteBob", &Prefab::spriteBob, 0, 1},
+    {"bobDuration", &Prefab::bobDuration, 120, 1},
+};
+
+struct BoolKey {
+    const char* key;
+    bool Prefab::*field;
+    bool def;
+};
+// "pushable" is read after these, since it follows "actor".
+constexpr BoolKey kBoolKeys[] = {
+    {"actor", &Prefab::actor, false},
+    {"solid", &Prefab::solid, true},
+    {"pathfinding", &Prefab::pathfinding, false},
+    {"breakable", &Prefab::breakable, false},
+    {"throwable", &Prefab::throwable, false},
+    {"collectible", &Prefab::collectible, false},
+    {"collectGold", &Prefab::collectGold, false},
+    {"tentacle", &Prefab::tentacle, false},
+    {"dropInvOnDestroy", &Prefab::dropInvOnDestroy, false},
+};
+
+struct RefKey {
+    const char* key;
+    int Prefab::*field;
+    ParseConvert find;  // warns "Cannot find <kind> %s" and gives -1
+};
+// Names of registries read earlier; the attack, item, loot-table and
+// particle-system keys join this table as those registries arrive.
+constexpr RefKey kRefKeys[] = {
+    {"soundDie", &Prefab::soundDie, _soundFind},
+    {"harvestedSprite", &Prefab::harvestedSprite, _spriteFind},
+    {"sprite", &Prefab::sprite, _spriteFind},
+    {"animIdle", &Prefab::animIdle, _animationFind},
+};
+
+struct DirectionalKey {
+    const char* key;
+    int (Prefab::*field)[Facing_count];
+};
+constexpr DirectionalKey kDirectionalKeys[] = {
+    {"animWalk", &Prefab::animWalk},   {"animAttack", &Prefab::animAttack}, {"animHurt", &Prefab::animHurt},
+    {"animRoll", &Prefab::animRoll},   {"animAlert", &Prefab::animAlert},
+};
+
+void readPrefab(Prefab& p, const char* name) {
+    auto get = [name](const char* key) { return iniGet(name, key); };
+    for (const IntKey& k : kIntKeys) p.*k.field = parseInt(get(k.key), k.def) * k.scale;
+    for (const BoolKey& k : kBoolKeys) p.*k.field = parseBool(get(k.key), k.def);
+    p.pushable = parseBool(get("pushable"), p.actor);
+    p.controller = parseEnum(get("controller"), kControllerNames, Controller_none);
+    p.interaction = parseEnum(get("interaction"), kInteractionKindNames, InteractionKind_none);
+    p.defaultAttack = -1;
+    p.item = -1;
+    p.lootTable = -1;
+    p.particlesDie = -1;
+    for (const RefKey& k : kRefKeys) {
+        const char* value = get(k.key);
+        p.*k.field = value ? k.find(value) : -1;
+    }
+    for (const DirectionalKey& k : kDirectionalKeys) parseDirectional(get(k.key), p.*k.field, _animationFind);
+    textCopy(p.hintText, get("hintText"));
+    // Inventories name items; they are read once the item registry exists.
+    p.hasInventory = p.dropInvOnDestroy;
+}
+
+}  // namespace
+
+void prefabsLoad() {
+    entityStoreStartup();
+    registryLoad("prefabs.ini", prefabs, "Max prefabs exceeded", readPrefab);
+}
+
+int prefabFind(const char* name) {
+    if (!name) return -1;
+    for (int i = 0; i < prefabs.count; ++i) {
+        if (strcmp(prefabs.entries[i].name, name) == 0) return i;
+    }
+    return -1;
+}
+
+}  // namespace vh
