@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick tiled
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(cmake g++ ninja-build pkg-config libsdl2-dev nlohmann-json3-dev)

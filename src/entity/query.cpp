@@ -1,0 +1,166 @@
+#include "entity/query.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+
+#include "entity/components.h"
+#include "main/check.h"
+#include "main/log.h"
+
+namespace vh {
+
+QueryStack queryStack;
+static_assert(std::is_trivially_copyable_v<QueryStack>);
+
+namespace {
+
+void writeVoidPointer(void* out, void* record) { *static_cast<void**>(out) = record; }
+
+bool hasComponent(EntityId e, ComponentId c) {
+    return componentStore.pools[c].present[_entitySlot(e)];
+}
+
+}  // namespace
+
+void _queryEntity(EntityId* out) {
+    if (queryStack.depth >= kQueryMaxDepth) {
+        logError("max queries exceeded");
+        return;
+    }
+    queryStack.levels[queryStack.depth].entityOut = out;
+}
+
+void _queryColumnWith(ComponentId component, void* out, QueryColumnWrite write) {
+    if (queryStack.depth >= kQueryMaxDepth) {
+        logError("max queries exceeded");
+        return;
+    }
+    VH_CHECK(component >= 0 && component < componentStore.poolCount);
+    Query& q = queryStack.levels[queryStack.depth];
+    if (q.columnCount >= kQueryMaxColumns) {
+        logError("max columns exceeded");
+        VH_CHECK(q.columnCount < kQueryMaxColumns);
+    }
+    q.columns[q.columnCount] = component;
+    q.columnOut[q.columnCount] = out;
+    q.columnWrite[q.columnCount] = write;
+    q.columnCount++;
+}
+
+void _queryColumn(ComponentId component, void** out) { _queryColumnWith(component, out, writeVoidPointer); }
+
+void _queryBegin() {
+    if (queryStack.depth >= kQueryMaxDepth) {
+        logError("max queries exceeded");
+        return;
+    }
+    Query& q = queryStack.levels[queryStack.depth];
+    // Nothing builds such a query on purpose; it opens (so _queryEnd stays
+    // balanced) and visits nothing.
+    if (q.columnCount == 0) logWarn("invalid query of 0 components");
+    queryStack.depth++;
+    q.matchCount = 0;
+    q.cursor = 0;
+    if (q.columnCount == 0) return;
+
+    // Holding any component implies the slot is alive: destruction clears
+    // every presence flag.
+    const ComponentPool& first = componentStore.pools[q.columns[0]];
+    for (int slot = 0; slot < kMaxEntities; slot++)
+        if (first.present[slot]) q.matches[q.matchCount++] = _entityMake(slot, componentStore.generation[slot]);
+
+    // Dropping a non-match moves the last match into its place, which is
+    // what gives a multi-column query its visiting order.
+    for (int col = 1; col < q.columnCount; col++) {
+        int j = 0;
+        while (j < q.matchCount) {
+            if (hasComponent(q.matches[j], q.columns[col])) {
+                j++;
+            } else {
+                q.matchCount--;
+                q.matches[j] = q.matches[q.matchCount];
+            }
+        }
+    }
+}
+
+bool _queryNext() {
+    if (queryStack.depth <= 0) return false;
+    Query& q = queryStack.levels[queryStack.depth - 1];
+    if (q.cursor >= q.matchCount) return false;
+    EntityId e = q.matches[q.cursor++];
+    if (q.entityOut) *q.entityOut = e;
+    // Stale handles still get their records: the snapshot promises a visit to
+    // every entity that matched when the query began.
+    int slot = _entitySlot(e);
+    for (int col = 0; col < q.columnCount; col++) {
+        ComponentPool& pool = componentStore.pools[q.columns[col]];
+        q.columnWrite[col](q.columnOut[col], pool.records + (size_t)slot * (size_t)pool.size);
+    }
+    return true;
+}
+
+void _queryEnd() {
+    if (queryStack.depth <= 0) {
+        logError("invalid _queryEnd");
+        return;
+    }
+    queryStack.depth--;
+    Query& q = queryStack.levels[queryStack.depth];
+    q.entityOut = nullptr;
+    for (int col = 0; col < kQueryMaxColumns; col++) {
+        q.columns[col] = 0;
+        q.columnOut[col] = nullptr;
+        q.columnWrite[col] = nullptr;
+    }
+    q.columnCount = 0;
+    q.matchCount = 0;
+    q.cursor = 0;
+}
+
+void _queryFrameCheck() {
+    if (queryStack.depth == 0) return;
+    logError("mismatched query begin/end");
+    queryStack.depth = 0;
+}
+
+EntityId findPlayer() {
+    EntityId e = 0;
+    Player* player = nullptr;
+    EntityId found = -1;
+    _queryEntity(&e);
+    _queryColumn(cPlayer, &player);
+    _queryBegin();
+    if (_queryNext()) found = e;
+    _queryEnd();
+    return found;
+}
+
+EntityId findInteractionTarget(EntityId e) {
+    const Position* from = _componentGet<Position>(e, cPosition);
+    if (!from) return -1;
+    // Within 16 pixels: 256 subpixels, compared squared.
+    constexpr int64_t kReach = 16 * 16;
+    EntityId other = 0;
+    Position* pos = nullptr;
+    Interaction* interaction = nullptr;
+    EntityId found = -1;
+    _queryEntity(&other);
+    _queryColumn(cPosition, &pos);
+    _queryColumn(cInteraction, &interaction);
+    _queryBegin();
+    while (_queryNext()) {
+        if (interaction->kind == InteractionKind_none) continue;
+        int64_t dx = (int64_t)pos->x - from->x;
+        int64_t dy = (int64_t)pos->y - from->y;
+        if (dx * dx + dy * dy <= kReach * kReach) {
+            found = other;
+            break;
+        }
+    }
+    _queryEnd();
+    return found;
+}
+
+}  // namespace vh
