@@ -55,7 +55,8 @@ TEST_F(AudioTest, PlayingAnUnknownNameWarnsEveryTime) {
     playMusic("title");
     EXPECT_EQ(_soundFind(nullptr), -1);
     EXPECT_EQ(log.problems(),
-              (std::vector<std::string>{"Cannot find sound Click3", "Cannot find sound Click3", "Cannot find music title"}));
+              (std::vector<std::string>{"Cannot find sound Click3", "Cannot find sound Click3",
+                                        "Cannot find music title"}));
 }
 
 TEST_F(AudioTest, AFullRegistryIgnoresTheRestOfItsFile) {

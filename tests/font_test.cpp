@@ -81,7 +81,9 @@ TEST_F(FontTest, LoaderPlacesGlyphsByCodePointAndReadsMetrics) {
 
 TEST_F(FontTest, NinthFontIsRefusedButTheAtlasStillLoads) {
     std::string ini;
-    for (int i = 0; i < kMaxBFonts + 1; ++i) ini += "[f" + std::to_string(i) + "]\ncodepoints = 'A'\nposX = 0\nposY = 0\nwidths = 5\n";
+    for (int i = 0; i < kMaxBFonts + 1; ++i) {
+        ini += "[f" + std::to_string(i) + "]\ncodepoints = 'A'\nposX = 0\nposY = 0\nwidths = 5\n";
+    }
     tree.file("bfonts.ini", ini);
     LogCapture log;
     load();
