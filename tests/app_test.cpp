@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "data/assets.h"
 #include "main/app.h"
 #include "main/config.h"
 #include "main/input.h"
@@ -26,6 +27,7 @@ protected:
         app._nextState2 = MainState_loading;
         config = Config{};
         inputState = InputState{};
+        assetsForget();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
@@ -147,6 +149,16 @@ TEST_F(AppTest, FpsIsComputedOnTheHundredAndFirstFrame) {
     EXPECT_TRUE(std::isinf(app.perfFps));
     EXPECT_EQ(app.perfFrames, 0u);
     EXPECT_EQ(app.perfAccumMs, 0);
+}
+
+// The real assets/ (tests run from the repository root): loading and the
+// first menu frames, overlay on, say nothing worse than info.
+TEST_F(AppTest, ShippedDataStartsWithoutWarnings) {
+    config.showPerf = true;
+    test::LogCapture log;
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_EQ(app._state2, MainState_menu);
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
 }
 
 }  // namespace

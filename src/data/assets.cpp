@@ -1,6 +1,7 @@
 #include "data/assets.h"
 
 #include "audio/audio.h"
+#include "entity/prefab.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
 
@@ -14,9 +15,21 @@ void loadAssets() {
     loadBFonts();      // bfonts.ini, then the font atlas
     loadMusic();       // music.ini
     loadSounds();      // sounds.ini
-    // Still to come, in this order: particles.ini, attacks.ini, statusfx.ini,
-    // itemtypes.ini, items.ini, loottables.ini, recipes.ini, prefabs.ini,
-    // villagers.ini, quest_objs.ini, quests.ini, dlgconvos.ini, dlgtrigger.ini.
+    // particles.ini, attacks.ini, statusfx.ini, itemtypes.ini, items.ini,
+    // loottables.ini and recipes.ini take their places here as they arrive.
+    prefabsLoad();  // prefabs.ini, after setting up the entity store
+    // Then villagers.ini, quest_objs.ini, quests.ini, dlgconvos.ini, dlgtrigger.ini.
+}
+
+void assetsForget() {
+    sprites.count = 0;
+    spriteImages.count = 0;
+    animations.count = 0;
+    bfonts.count = 0;
+    fontAtlas = nullptr;
+    music.count = 0;
+    sounds.count = 0;
+    prefabs.count = 0;
 }
 
 }  // namespace vh

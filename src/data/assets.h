@@ -3,7 +3,11 @@
 namespace vh {
 
 // Reads every data file in the fixed order; each file may refer by name to
-// entries of the files read before it.
+// entries of the files read before it. Called once per run.
 void loadAssets();
+
+// Empties every registry (textures are left to their renderer), so a test can
+// load the data again on a fresh renderer.
+void assetsForget();
 
 }  // namespace vh

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/audio.h"
 #include "data/assets.h"
 #include "main/check.h"
 #include "main/config.h"
@@ -35,7 +36,7 @@ void setColor(Uint8 r, Uint8 g, Uint8 b) { SDL_SetRenderDrawColor(app.renderer, 
 void loaderRunStep(int step) {
     switch (step) {
         case 0:
-            if (config.disableAudio) logInfo("Audio is disabled");
+            audioNotice(config.disableAudio);
             break;
         case 1:
             break;  // only costs a frame
@@ -170,7 +171,10 @@ bool appFrame() {
         app.perfAccumMs = 0;
         app.perfFrames = 0;
     }
-    if (config.showPerf) {
+    // The overlay's font exists once the data is loaded; drawing it earlier
+    // would only warn on the first loading frames of every start.
+    bool dataLoaded = app._state2 != MainState_loading || app.loaderStep >= kLoaderSteps;
+    if (config.showPerf && dataLoaded) {
         perfOverlayDraw(app.perfTotalMs, static_cast<int>(drawStart - updateStart),
                         static_cast<int>(end - drawStart), app.perfFps);
     }

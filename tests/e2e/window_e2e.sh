@@ -36,4 +36,13 @@ check_mode $'[Display]\ndisplayMode = -1' 852x480
 # Mode 4 fills the display. Mode 5 (desktop full screen) needs a window
 # manager to be sized, which the bare virtual display has not.
 check_mode $'[Display]\ndisplayMode = 4' 1920x1080
+
+
+# With the debug level the entity store's start-up self-check shows its trace.
+start_game $'[Debug]\nlogLevel = debug'
+wait_log 'debug: e1 = [0-9a-f]\{8\}'
+wait_log 'debug: q0\[0\] (ent [0-9a-f]\{8\}) { [0-9-]*, [0-9-]* }'
+stop_game
+expect_clean_log
+echo "self-check trace ok"
 echo "window_e2e passed"
