@@ -1,0 +1,7 @@
+#include "rpg/gameui.h"
+
+namespace vh {
+
+GameUi gameUi;
+
+}  // namespace vh

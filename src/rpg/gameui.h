@@ -1,0 +1,52 @@
+// The game screen's state machine: play, the windows over the world, hit
+// stop and the two end panels.
+#pragma once
+
+#include "entity/entity.h"
+
+namespace vh {
+
+enum GameState : int {
+    GameState_play,
+    GameState_console,
+    GameState_pause,
+    GameState_inventory,
+    GameState_dialog,
+    GameState_craft,
+    GameState_hitstop,
+    GameState_chest,
+    GameState_gameOver,
+    GameState_endDemo,
+    GameState_shop,
+    GameState_count
+};
+
+constexpr int kGameUiListRows = 16;
+constexpr int kGameUiRecipeRows = 64;
+constexpr int kShopStockSize = 8;
+
+struct GameUi {
+    int state;   // GameState
+    int cursor;  // selected row; frames waited in the end panels
+    EntityId partner;
+    int listCount;
+    int listItem[kGameUiListRows];
+    int listQty[kGameUiListRows];
+    int recipeCount;
+    int recipeList[kGameUiRecipeRows];
+    int dialogLine;
+    int reveal;
+    int hitstopFrames;  // frames of freeze left
+    int invScroll;
+    int invScrollSmooth;
+    int playFrames;
+    bool cheatsUsed;
+    int shopStock[kShopStockSize];
+};
+extern GameUi gameUi;
+
+void _gameStateSet(int state);
+void _gameUiUpdate();
+void _hitstopStart(int frames);
+
+}  // namespace vh
