@@ -1,4 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "data/ini.h"
 
@@ -28,5 +32,31 @@ void BM_IniGetFullStore(benchmark::State& state) {
     vh::iniClear();
 }
 BENCHMARK(BM_IniGetFullStore);
+
+// Reading a file shaped like the larger data files: 150 sections, each with
+// an extend, comments and six properties (902 in all, near the capacity).
+void BM_IniLoadGeneratedFile(benchmark::State& state) {
+    char path[] = "/tmp/vhbench.XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("mkstemp failed");
+        return;
+    }
+    FILE* f = fdopen(fd, "w");
+    fputs("; generated\n[base]\nsprite = slime ; the default\nhealth = 10\n", f);
+    for (int s = 0; s < 150; ++s) {
+        fprintf(f, "\n[entry%d]\n@extend base\n", s);
+        fprintf(f, "health = %d\nspeed = %d.5\nkind = enemy ; one of none;player;enemy\n", s, s % 7);
+        fprintf(f, "frames = %d, %d, %d, %d\n", s, s + 1, s + 2, s + 3);
+    }
+    fclose(f);
+    for (auto _ : state) {
+        vh::iniLoad(path);
+        benchmark::DoNotOptimize(vh::iniStore.propertyCount);
+        vh::iniClear();
+    }
+    unlink(path);
+}
+BENCHMARK(BM_IniLoadGeneratedFile);
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "main/perf.h"
 
+#include "gfx/font.h"
+
 namespace vh {
 
-// Drawn once the bitmap fonts exist.
-void perfOverlayDraw(int, int, int, double) {}
+void perfOverlayDraw(int totalMs, int updateMs, int renderMs, double fps) {
+    int font = _bfontFind("dialog_extruded");
+    if (font < 0) return;
+    drawText(font, 366, 10, "total  %2dms\nupdate  %dms\nrender  %dms\nFPS %f", totalMs, updateMs, renderMs, fps);
+}
 
 }  // namespace vh

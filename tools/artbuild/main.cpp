@@ -1,0 +1,46 @@
+// artbuild <repo-root> [<out-root>]          build the assets from art/ into
+//                                            out-root (default repo-root)
+// artbuild --check <repo-root> [<out-root>]  exit 1 naming every asset under
+//                                            out-root that differs from what
+//                                            its sources build
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "artbuild.h"
+
+int main(int argc, char** argv) {
+    bool check = argc >= 2 && strcmp(argv[1], "--check") == 0;
+    int first = check ? 2 : 1;
+    if (argc - first < 1 || argc - first > 2) {
+        fprintf(stderr, "usage: artbuild [--check] <repo-root> [<out-root>]\n");
+        return 2;
+    }
+    std::string root = argv[first];
+    std::string outRoot = argc - first == 2 ? argv[first + 1] : root;
+    std::vector<vh::ArtFile> files;
+    std::string err;
+    if (!vh::artBuild(root, files, err)) {
+        fprintf(stderr, "artbuild: %s\n", err.c_str());
+        return 1;
+    }
+    if (check) {
+        std::vector<std::string> problems = vh::artDiffer(files, outRoot);
+        for (const std::string& p : problems) fprintf(stderr, "artbuild: %s\n", p.c_str());
+        if (problems.empty()) printf("artbuild: %zu files match their sources\n", files.size());
+        return problems.empty() ? 0 : 1;
+    }
+    for (const vh::ArtFile& f : files) {
+        std::string path = outRoot + "/" + f.path;
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        std::ofstream out(path, std::ios::binary);
+        out.write(f.bytes.data(), std::streamsize(f.bytes.size()));
+        if (!out) {
+            fprintf(stderr, "artbuild: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
