@@ -115,7 +115,9 @@ uint32_t hash(uint32_t seed, uint32_t i) {
     return x;
 }
 
-int& px(ArtPicture& p, int x, int y) { return p.px[size_t(y * p.w + x)]; }
+int& px(ArtPicture& p, int x, int y) {
+    return p.px[size_t(y * p.w + x)];
+}
 
 void put(ArtPicture& p, int x, int y, int v) {
     if (x >= 0 && y >= 0 && x < p.w && y < p.h && v >= 0) px(p, x, y) = v;
@@ -194,7 +196,9 @@ bool makeBlend(const std::vector<std::string>& a, const ArtContext& ctx, const s
             inside[size_t(y * p.w + x)] = f + wob > 0.5;
         }
     }
-    auto at = [&](const ArtTile* t, int x, int y) { return t->pic.px[size_t((y % t->pic.h) * t->pic.w + x % t->pic.w)]; };
+    auto at = [&](const ArtTile* t, int x, int y) {
+        return t->pic.px[size_t((y % t->pic.h) * t->pic.w + x % t->pic.w)];
+    };
     for (int y = 0; y < p.h; ++y) {
         for (int x = 0; x < p.w; ++x) {
             bool me = inside[size_t(y * p.w + x)];
@@ -227,7 +231,9 @@ bool makeBall(const std::vector<std::string>& a, const ArtContext& ctx, ArtPictu
     // Lumps: the radius swells and shrinks round the rim.
     double ph1 = double(hash(uint32_t(seed), 1) % 628) / 100.0;
     double ph2 = double(hash(uint32_t(seed), 2) % 628) / 100.0;
-    auto radius = [&](double ang) { return r * (1.0 + 0.08 * std::sin(5 * ang + ph1) + 0.05 * std::sin(8 * ang + ph2)); };
+    auto radius = [&](double ang) {
+        return r * (1.0 + 0.08 * std::sin(5 * ang + ph1) + 0.05 * std::sin(8 * ang + ph2));
+    };
     for (int y = cy - 2 * r; y <= cy + 2 * r; ++y) {
         for (int x = cx - 2 * r; x <= cx + 2 * r; ++x) {
             double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -239,17 +245,18 @@ bool makeBall(const std::vector<std::string>& a, const ArtContext& ctx, ArtPictu
                 continue;
             }
             // Light from the top left; a little grain so big balls read as leaves.
-            double lit = (-dx - dy) / (1.414 * rr) + double(int(hash(uint32_t(seed), uint32_t((y + 600) * 1024 + x + 600)) % 100) - 50) / 160.0;
+            double lit = (-dx - dy) / (1.414 * rr) +
+                         double(int(hash(uint32_t(seed), uint32_t((y + 600) * 1024 + x + 600)) % 100) - 50) / 160.0;
             put(p, x, y, lit > 0.45 ? light : lit < -0.35 ? shade : body);
         }
     }
     return true;
 }
 
-bool makeLines(const std::vector<std::string>& a, const ArtContext& ctx, ArtPicture& p, bool across,
-               std::string& err) {
+bool makeLines(const std::vector<std::string>& a, const ArtContext& ctx, ArtPicture& p, bool across, std::string& err) {
     int k, step, first = 0;
-    if (a.size() < 3 || a.size() > 4 || !number(a[2], 1, 512, step) || (a.size() == 4 && !number(a[3], 0, 512, first))) {
+    if (a.size() < 3 || a.size() > 4 || !number(a[2], 1, 512, step) ||
+        (a.size() == 4 && !number(a[3], 0, 512, first))) {
         err = std::string("expected \"make ") + a[0] + " K STEP [FIRST]\"";
         return false;
     }
@@ -407,7 +414,9 @@ bool artTilesetParse(const std::string& text, const std::string& file, ArtContex
                 }
             }
             if (!ok) {
-                err = where(lineNo) + "expected \"tile NAME [WxH] [@INDEX]\" with a name of at most 31 letters, digits, '_', '-' or '/'";
+                err =
+                    where(lineNo) +
+                    "expected \"tile NAME [WxH] [@INDEX]\" with a name of at most 31 letters, digits, '_', '-' or '/'";
                 return false;
             }
             t.name = w[1];
