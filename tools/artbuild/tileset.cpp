@@ -25,7 +25,7 @@
 // Makers (colours are palette keys, '-' for none; SEEDs fix the pattern so
 // every build gives the same bytes):
 //
-//   noise SEED BASE SPEC...     fills with BASE, then scatters each SPEC,
+//   noise SEED BASE DOTS...     fills with BASE, then scatters each of DOTS,
 //                               "K:N" (N dots of K per tile), "K:N:hL" or
 //                               "K:N:vL" (runs L long, across or down)
 //   blend SEED CORNERS IN OUT RIM BANK
