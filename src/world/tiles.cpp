@@ -1,0 +1,65 @@
+#include "world/tiles.h"
+
+#include <SDL.h>
+
+#include "gfx/sprite.h"
+#include "main/app.h"
+#include "world/worldview.h"
+
+namespace vh {
+
+namespace {
+
+// By ends: 0 edge tiles on both sides, 1 open on the left, 2 open on the
+// right, 3 open on both sides.
+constexpr const char* kEdgeBackNames[4] = {"tgBackMid", "tgBackLeft", "tgBackRight", "tgBackSingle"};
+constexpr const char* kEdgeFrontNames[4] = {"tgFrontMid", "tgFrontLeft", "tgFrontRight", "tgFrontSingle"};
+
+void edgePush(int sprite, int x, int y) {
+    if (sprite < 0) return;
+    DrawQueueEntry entry{};
+    entry.kind = DrawKind_sprite;
+    entry.x = x;
+    entry.y = y;
+    entry.index = sprite;
+    pushDrawQueue(entry);
+}
+
+}  // namespace
+
+void tileLayerDraw(int layer) {
+    if (layer < RegionLayer_bg || layer > RegionLayer_fg) return;
+    const uint16_t* cells = region.cells[layer];
+    const uint16_t* present[3] = {region.bg, region.bg2, region.fg};
+    if (present[layer] != cells || !region.tileset) return;
+
+    int perRow = regionTilesPerRow();
+    for (int column = 0; column < region.width; ++column) {
+        for (int row = 0; row < region.height; ++row) {
+            int c = cells[row * region.width + column];
+            if (c == 0) continue;
+            int index = c - 1;
+            SDL_Rect src{(index % perRow) * kTilePixels, (index / perRow) * kTilePixels, kTilePixels, kTilePixels};
+            SDL_Rect dst{column * kTilePixels + drawOffset.x, row * kTilePixels + drawOffset.y, kTilePixels,
+                         kTilePixels};
+            SDL_RenderCopy(app.renderer, region.tileset, &src, &dst);
+        }
+    }
+}
+
+void edgeTilesQueue() {
+    int back[4], front[4];
+    for (int i = 0; i < 4; ++i) {
+        back[i] = _spriteFind(kEdgeBackNames[i]);
+        front[i] = _spriteFind(kEdgeFrontNames[i]);
+    }
+    int n = region.edgeTileCount < kMaxEdgeTiles ? region.edgeTileCount : kMaxEdgeTiles;
+    for (int i = 0; i < n; ++i) {
+        const EdgeTile& t = region.edgeTiles[i];
+        int ends = t.ends & 3;
+        edgePush(back[ends], t.column * kTilePixels, t.row * kTilePixels + kTilePixels / 2);
+        edgePush(front[ends], t.column * kTilePixels, (t.row + 1) * kTilePixels);
+    }
+}
+
+}  // namespace vh

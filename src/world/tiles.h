@@ -1,0 +1,20 @@
+// Drawing the region's tile layers, and queueing the edge sprites of its
+// edge tiles. Both work in world pixels and rely on drawOffset, which the
+// world view sets from the camera.
+#pragma once
+
+#include "world/region.h"
+
+namespace vh {
+
+// Layer 0 = bg, 1 = bg2, 2 = fg; any other value, or an absent layer, draws
+// nothing. Every cell is drawn; the renderer clips to the canvas.
+void tileLayerDraw(int layer);
+
+// Two sprites per edge tile, a back half at the tile's middle and a front
+// half at its bottom edge, so that an entity standing in the tile sorts
+// between them. The sprites ("tgBackMid", "tgFrontLeft", ...) are looked up
+// by name on every call; a missing one warns and is not drawn.
+void edgeTilesQueue();
+
+}  // namespace vh
