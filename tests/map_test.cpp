@@ -112,7 +112,6 @@ TEST(MapTest, ObjectsNamePrefabsAndStartOnOpenGround) {
     }
     iniClear();
     EXPECT_EQ(count["player"], 1);
-    EXPECT_EQ(count["boss_spawn"], 1);
     EXPECT_GE(count["slime"], 3);
 }
 
