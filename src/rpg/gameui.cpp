@@ -1,7 +1,171 @@
 #include "rpg/gameui.h"
 
+#include <cstring>
+
+#include "console/console.h"
+#include "main/app.h"
+#include "main/input.h"
+#include "main/log.h"
+#include "sim/world_step.h"
+
 namespace vh {
 
 GameUi gameUi;
+
+namespace {
+
+// Frames the end panels wait before Escape leads back to the menu.
+constexpr int kEndPanelWait = 50;
+
+// The pause menu confirms on the release of confirm instead, so the press
+// that closed a window does not choose here as well.
+bool pauseConfirm() {
+    if (actionReleased(Action_confirm)) return true;
+    return !inputState.lastInputFromController && (actionPressed(Action_attack) || actionPressed(Action_interact));
+}
+
+void historyRecall() {
+    int entry = ((console.historyNewest - console.historyBrowse + 1) % kConsoleHistory + kConsoleHistory) %
+                kConsoleHistory;
+    memcpy(console.line, console.history[entry], kConsoleLineSize);
+}
+
+void updatePlay() {
+    if (actionReleased(Action_pause)) _gameStateSet(GameState_pause);
+    if (actionReleased(Action_console)) {
+        _gameStateSet(GameState_console);
+        console.line[0] = '\0';
+        console.historyBrowse = 0;
+        inputTextBegin(console.line, kConsoleLineSize);
+    }
+    if (actionReleased(Action_inventory)) {
+        _gameStateSet(GameState_inventory);
+        gameUi.invScroll = 0;
+        gameUi.invScrollSmooth = 0;
+    }
+    // The frame in which a window opens still advances the world.
+    worldStep();
+}
+
+// Returns true when the console closed and the frame is over.
+bool updateConsole() {
+    gameUi.cheatsUsed = true;
+    bool close = actionReleased(Action_back);
+    if (actionPressed(Action_confirm)) {
+        logWarn("%s", console.line);
+        if (console.line[0] != '\0') {
+            if (console.historyCount < kConsoleHistory) console.historyCount += 1;
+            console.historyNewest = (console.historyNewest + 1) % kConsoleHistory;
+            memcpy(console.history[console.historyNewest], console.line, kConsoleLineSize);
+        }
+        console.line[0] = '\0';
+        console.historyBrowse = 0;
+    }
+    if (actionPressed(Action_up)) {
+        if (console.historyBrowse < console.historyCount) console.historyBrowse += 1;
+        historyRecall();
+    }
+    if (actionPressed(Action_down)) {
+        if (console.historyBrowse > 0) console.historyBrowse -= 1;
+        if (console.historyBrowse == 0) {
+            console.line[0] = '\0';
+        } else {
+            historyRecall();
+        }
+    }
+    if (close) {
+        _gameStateSet(GameState_play);
+        gameUi.playFrames += 1;
+        return true;
+    }
+    return false;
+}
+
+void updatePause() {
+    if (actionReleased(Action_back) || actionReleased(Action_pause)) {
+        _gameStateSet(GameState_play);
+        return;
+    }
+    if (pauseConfirm()) {
+        if (gameUi.cursor == 0) {
+            _gameStateSet(GameState_play);
+        } else {
+            setMainState(MainState_menu);
+        }
+        return;
+    }
+    if (actionPressed(Action_up) && gameUi.cursor > 0) gameUi.cursor -= 1;
+    if (actionPressed(Action_down) && gameUi.cursor < 1) gameUi.cursor += 1;
+}
+
+// The windows whose contents arrive later still close the way they will.
+void updateClosableWindow() {
+    if (actionReleased(Action_back) || actionReleased(Action_inventory)) _gameStateSet(GameState_play);
+}
+
+void updateEndPanel(bool simulate) {
+    if (simulate) worldStep();
+    int waited = gameUi.cursor;
+    gameUi.cursor += 1;
+    if (waited >= kEndPanelWait && actionReleased(Action_back)) setMainState(MainState_menu);
+}
+
+}  // namespace
+
+void _gameStateSet(int state) {
+    if (gameUi.state == GameState_console) inputTextEnd();
+    gameUi.cursor = 0;
+    gameUi.state = state;
+}
+
+void _hitstopStart(int frames) {
+    if (frames > gameUi.hitstopFrames) gameUi.hitstopFrames = frames;
+    _gameStateSet(GameState_hitstop);
+}
+
+void _gameUiUpdate() {
+    switch (gameUi.state) {
+        case GameState_play:
+            updatePlay();
+            break;
+        case GameState_console:
+            if (updateConsole()) return;
+            break;
+        case GameState_pause:
+            updatePause();
+            break;
+        case GameState_inventory:
+        case GameState_craft:
+        case GameState_chest:
+        case GameState_shop:
+            updateClosableWindow();
+            break;
+        case GameState_dialog:
+            // Conversations drive this state and end it themselves.
+            break;
+        case GameState_hitstop: {
+            int left = gameUi.hitstopFrames;
+            gameUi.hitstopFrames -= 1;
+            if (left < 2) _gameStateSet(GameState_play);
+            break;
+        }
+        case GameState_gameOver:
+            updateEndPanel(true);
+            break;
+        case GameState_endDemo:
+            updateEndPanel(false);
+            break;
+        default:
+            break;
+    }
+    if (gameUi.state != GameState_gameOver && gameUi.state != GameState_endDemo) gameUi.playFrames += 1;
+}
+
+void gameUiEnter() {
+    gameUi.state = GameState_play;
+    gameUi.cursor = 0;
+    gameUi.playFrames = 0;
+    gameUi.cheatsUsed = false;
+}
 
 }  // namespace vh

@@ -50,3 +50,8 @@ void _gameUiUpdate();
 void _hitstopStart(int frames);
 
 }  // namespace vh
+
+namespace vh {
+// Entering the game: play, cursor 0, no play time, no cheats yet.
+void gameUiEnter();
+}  // namespace vh

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "entity/query.h"
+#include "sim/actions.h"
+#include "sim/movement.h"
+
 namespace vh {
 
 WorldState world = {-1, false, "", 0, 0, 0, 0, false};
@@ -24,6 +28,41 @@ ActionState actionState(EntityId e) {
     if (_componentGet(e, cRolling)) return ActionState_rolling;
     if (_componentGet(e, cAlerted)) return ActionState_alerted;
     return ActionState_free;
+}
+
+namespace {
+
+// The camera centres on the player and stays where it was without one.
+void cameraFollow() {
+    EntityId player = findPlayer();
+    if (!_entityValid(player)) return;
+    const auto* pos = _componentGet<Position>(player, cPosition);
+    world.cameraX = pos ? pos->x : 0;
+    world.cameraY = pos ? pos->y : 0;
+}
+
+}  // namespace
+
+// One fixed step. Movement of every kind is only gathered in Displacement,
+// applied once near the end and then corrected by collision, so the order of
+// these lines is the game's physics. Systems that arrive later take their
+// places in this list: enemy behaviour and path following after the player
+// (2, 3), the boss (4), attacks after dispatch (6), status effects after the
+// alert timer (10), pickup flight and shake before impulses (11, 12), hints
+// before displacement (14), particles after the walls (18).
+void worldStep() {
+    _queryFrameCheck();
+    world.interactionTarget = -1;
+    systemPlayerSense();          // 1: interaction target, input into Command
+    systemActionDispatch();       // 5: walking, facing, attacks, interactions, rolls
+    systemHurtTimer();            // 7
+    systemRollTimer();            // 8
+    systemAlertTimer();           // 9
+    systemImpulses();             // 13
+    systemApplyDisplacement();    // 15
+    systemSolidVsSolid();         // 16
+    systemSolidVsWalls();         // 17
+    cameraFollow();               // 19
 }
 
 }  // namespace vh

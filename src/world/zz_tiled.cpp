@@ -159,7 +159,7 @@ bool _tiledNestingOk(const unsigned char* p, size_t size) {
 
 void _tiledSyntaxError(const Json::exception& e, size_t byte, const unsigned char* p, size_t size) {
     // byte is the 1-based position of the last character the parser read
-    int line = 1;
+    size_t line = 1;
     size_t lineStart = 0;
     size_t end = byte > 0 ? byte - 1 : 0;
     if (end > size) end = size;
@@ -174,7 +174,7 @@ void _tiledSyntaxError(const Json::exception& e, size_t byte, const unsigned cha
     const char* reason = strstr(what, "syntax error");
     if (!reason) reason = what;
     TiledQuote<kTiledReasonQuote> q = _tiledQuote<kTiledReasonQuote>(reason);
-    _tiledSay("JSON syntax error at line %d, column %zu: %s", line, column, q.text);
+    _tiledSay("JSON syntax error at line %zu, column %zu: %s", line, column, q.text);
 }
 
 bool _tiledReadProperty(const Json& p, const char* objCtx, size_t index, TiledObject* obj) {

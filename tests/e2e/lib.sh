@@ -100,3 +100,36 @@ expect_clean_log() {
 
 # screenshot FILE: the whole virtual screen as PNG.
 screenshot() { import -window root "$1"; }
+
+# press KEY [seconds]: holds a key long enough for a few frames to see it.
+press() {
+  xdotool keydown "$1"
+  sleep "${2:-0.12}"
+  xdotool keyup "$1"
+  sleep 0.12
+}
+
+# canvas_pixel ID X Y: the colour (rrggbb) of canvas pixel (X, Y) in the
+# window ID, whatever the window's scale.
+canvas_pixel() {
+  local id=$1 x=$2 y=$3 w h
+  read -r w h < <(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  local sx=$((x * w / 426 + w / 852)) sy=$((y * h / 240 + h / 480))
+  import -window "$id" -crop "1x1+$sx+$sy" -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr -d '#' | tr 'A-F' 'a-f'
+}
+
+# wait_exit [seconds]: waits for the game to end by itself; prints its status.
+wait_exit() {
+  local limit=${1:-10} i
+  for i in $(seq 1 $((limit * 10))); do
+    if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+      local status=0
+      wait "$E2E_GAME_PID" || status=$?
+      E2E_GAME_PID=""
+      echo "$status"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the game did not end within $limit s"
+}

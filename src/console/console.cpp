@@ -1,0 +1,7 @@
+#include "console/console.h"
+
+namespace vh {
+
+Console console;
+
+}  // namespace vh
