@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cmath>
 
 #include "entity/query.h"
@@ -9,6 +10,8 @@
 #include "main/config.h"
 #include "main/log.h"
 #include "rpg/gameui.h"
+#include "sim/actions.h"
+#include "sim/movement.h"
 #include "sim/world_step.h"
 #include "world/outline.h"
 #include "world/tiles.h"
@@ -38,6 +41,9 @@ constexpr Rgb kCircleColour{255, 0, 255};
 constexpr Rgb kEdgeColour{128, 0, 0};
 constexpr Rgb kNormalColour{128, 128, 0};
 constexpr Rgb kCornerColour{0, 128, 0};
+constexpr Rgb kProbeBehindColour{255, 0, 0};
+constexpr Rgb kProbeOpenColour{0, 0, 255};
+constexpr Rgb kProbeNormalColour{0, 255, 0};
 constexpr Rgb kPathDoneColour{128, 128, 0};
 constexpr Rgb kPathAheadColour{0, 128, 0};
 
@@ -174,6 +180,18 @@ void outlinesDraw() {
     }
 }
 
+// The wall point the player is pushed away from, joined to the player: red
+// when the player stands on the wall side of it.
+void wallProbeDraw() {
+    const Position* player = _componentGet<Position>(findPlayer(), cPosition);
+    if (!player) return;
+    OutlinePoint p = nearestOutlinePoint(player->x, player->y);
+    if (p.distSq == INT_MAX) return;
+    line(p.behind ? kProbeBehindColour : kProbeOpenColour, p.x / kSubpixels, p.y / kSubpixels,
+         player->x / kSubpixels, player->y / kSubpixels);
+    mark(kProbeNormalColour, p.x, p.y, p.normal);
+}
+
 int tileCentre(int tile) { return tile * kTilePixels + kTilePixels / 2; }
 
 // While the path view is on, every follower also takes an extra step
@@ -228,15 +246,6 @@ bool pushDrawQueue(const DrawQueueEntry& entry) {
     return true;
 }
 
-int animatorAnimation(const Animator& animator) {
-    const int* lists[AnimState_count] = {nullptr, animator.walk, animator.attack, animator.hurt, animator.roll,
-                                         animator.alert};
-    if (animator.state <= AnimState_idle || animator.state >= AnimState_count) return animator.idle;
-    if (animator.facing < 0 || animator.facing >= Facing_count) return animator.idle;
-    int chosen = lists[animator.state][animator.facing];
-    return chosen == -1 ? animator.idle : chosen;
-}
-
 void worldDraw() {
     drawOffset = DrawOffset{kCanvasWidth / 2 - world.cameraX / kSubpixels,
                             kCanvasHeight / 2 - world.cameraY / kSubpixels};
@@ -247,7 +256,10 @@ void worldDraw() {
     animatorsQueue();
     spritesQueue();
     interactionIconQueue();
-    if (config.showCollision) outlinesDraw();
+    if (config.showCollision) {
+        outlinesDraw();
+        wallProbeDraw();
+    }
     if (config.showNavGrid) pathsShow();
     edgeTilesQueue();
     flushDrawQueue();
