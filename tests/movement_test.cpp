@@ -243,15 +243,16 @@ TEST_F(MovementTest, LaterPairsSeeTheCorrectedPositions) {
 TEST_F(MovementTest, NoclipTakesAnEntityOutOfAllCollision) {
     buildWalls(kRoom);
     struct Case {
+        const char* name;
         bool cheatsA, noclipA;
         bool cheatsB, noclipB;
         bool pushedApart;
     };
     const Case kCases[] = {
-        {true, true, false, false, false},
-        {false, false, true, true, false},
-        {true, true, true, true, false},
-        {true, false, true, false, true},  // cheats without noclip still collide
+        {"first noclip", true, true, false, false, false},
+        {"second noclip", false, false, true, true, false},
+        {"both noclip", true, true, true, true, false},
+        {"cheats without noclip", true, false, true, false, true},
     };
     for (const Case& c : kCases) {
         _entityResetAll();
@@ -261,7 +262,7 @@ TEST_F(MovementTest, NoclipTakesAnEntityOutOfAllCollision) {
         if (c.cheatsB) setNoclip(b, c.noclipB);
         systemSolidVsSolid();
         bool moved = at(a) != Point{700, 600} || at(b) != Point{750, 600};
-        EXPECT_EQ(moved, c.pushedApart) << c.noclipA << c.noclipB;
+        EXPECT_EQ(moved, c.pushedApart) << c.name;
     }
 
     // Walking into the top wall: only noclip stays inside it.
@@ -380,7 +381,9 @@ TEST_F(MovementTest, ExtremeValuesSaturateInsteadOfOverflowing) {
     EXPECT_EQ((Point{d->dx, d->dy}), (Point{INT_MAX, INT_MAX}));
     step();
     step();
-    // Whatever the result, it is a place inside the int range.
+    // What matters is that the sanitizer build sees no overflow on the way;
+    // the pair is still there, wherever it ended.
+    EXPECT_NE(_componentGet(a, cPosition), nullptr);
     EXPECT_NE(_componentGet(b, cPosition), nullptr);
 }
 

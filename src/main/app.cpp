@@ -7,6 +7,7 @@
 
 #include "audio/audio.h"
 #include "data/assets.h"
+#include "gfx/gamescreen.h"
 #include "main/check.h"
 #include "main/config.h"
 #include "main/input.h"
@@ -15,6 +16,8 @@
 #include "main/perf.h"
 #include "platform/platform.h"
 #include "platform/window.h"
+#include "rpg/gameui.h"
+#include "world/region.h"
 
 namespace vh {
 
@@ -77,7 +80,9 @@ void enterState(MainState state) {
             menuReset();
             break;
         case MainState_game:
-            // A new game is built here once the game screen exists.
+            // Every entry starts a new game: there is nothing saved to resume.
+            gameUiEnter();
+            gameStart();
             break;
         default:
             break;
@@ -88,6 +93,7 @@ void updateState(MainState state) {
     switch (state) {
         case MainState_loading: loadingUpdate(); break;
         case MainState_menu: menuUpdate(); break;
+        case MainState_game: _gameUiUpdate(); break;
         default: break;
     }
 }
@@ -96,6 +102,7 @@ void drawState(MainState state) {
     switch (state) {
         case MainState_loading: loadingDraw(); break;
         case MainState_menu: menuDraw(); break;
+        case MainState_game: _gameUiDraw(); break;
         default: break;
     }
 }

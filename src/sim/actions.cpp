@@ -8,6 +8,7 @@
 #include "main/config.h"
 #include "main/input.h"
 #include "sim/movement.h"
+#include "world/worldview.h"
 
 namespace vh {
 
@@ -189,20 +190,6 @@ void* enterActionState(EntityId e, ActionState state) {
     }
     setAnimState(e, anim);
     return record;
-}
-
-int animatorAnimation(const Animator& a) {
-    const int* list = nullptr;
-    switch (a.state) {
-        case AnimState_walk: list = a.walk; break;
-        case AnimState_attack: list = a.attack; break;
-        case AnimState_hurt: list = a.hurt; break;
-        case AnimState_roll: list = a.roll; break;
-        case AnimState_alert: list = a.alert; break;
-        default: break;
-    }
-    if (!list || a.facing < 0 || a.facing >= Facing_count || list[a.facing] == -1) return a.idle;
-    return list[a.facing];
 }
 
 int animationLength(int animation) {

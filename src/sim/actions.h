@@ -15,10 +15,7 @@ void readPlayerInput(EntityId player);
 // record (null for free or an invalid entity).
 void* enterActionState(EntityId e, ActionState state);
 
-// The animation an Animator shows now: the list of its state by facing,
-// idle for the idle state or an empty entry. Its length in frames is 0 for
-// none.
-int animatorAnimation(const Animator& a);
+// An animation's length in frames (its whole cycle); 0 for none.
 int animationLength(int animation);
 
 // The systems, in the order the world step runs them.

@@ -581,6 +581,32 @@ bool buildSheet(const std::string& name, const std::string& file, ArtContext& ct
     return true;
 }
 
+bool buildTileset(const std::string& file, ArtContext& ctx, std::vector<ArtFile>& files, std::string& err) {
+    std::string text;
+    if (!artReadFile(ctx.root + "/" + file, text)) {
+        err = file + ": cannot be read";
+        return false;
+    }
+    ArtTileset set;
+    if (!artTilesetParse(text, file, ctx, set, err)) return false;
+    files.push_back({set.image, artBmpEncode(artTilesetImage(set), ctx.palette)});
+    if (!set.tsx.empty()) files.push_back({set.tsx, artTilesetTsx(set)});
+    return true;
+}
+
+// The .txt files of a folder under art/, sorted: directory order differs
+// between machines.
+std::vector<std::string> sourcesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string fn = entry.path().filename().string();
+        if (fn.size() > 4 && fn.compare(fn.size() - 4, 4, ".txt") == 0) names.push_back(fn.substr(0, fn.size() - 4));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 bool artBuild(const std::string& root, std::vector<ArtFile>& files, std::string& err) {
@@ -601,15 +627,11 @@ bool artBuild(const std::string& root, std::vector<ArtFile>& files, std::string&
     if (!artGlyphsParse(text, "art/font.txt", ctx.glyphs, err)) return false;
     if (!buildFonts(ctx, files, err)) return false;
 
-    std::vector<std::string> sheets;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(root + "/art/sheets", ec)) {
-        std::string fn = entry.path().filename().string();
-        if (fn.size() > 4 && fn.compare(fn.size() - 4, 4, ".txt") == 0) sheets.push_back(fn.substr(0, fn.size() - 4));
-    }
-    std::sort(sheets.begin(), sheets.end());  // directory order differs between machines
-    for (const std::string& name : sheets) {
+    for (const std::string& name : sourcesIn(root + "/art/sheets")) {
         if (!buildSheet(name, "art/sheets/" + name + ".txt", ctx, files, err)) return false;
+    }
+    for (const std::string& name : sourcesIn(root + "/art/tilesets")) {
+        if (!buildTileset("art/tilesets/" + name + ".txt", ctx, files, err)) return false;
     }
     return true;
 }

@@ -7,6 +7,9 @@
 //   art/sheets/NAME.txt  sprites drawn as palette grids, or made by a maker
 //                        (see makers.cpp); becomes images/NAME.bmp and
 //                        sprites_NAME.ini
+//   art/tilesets/NAME.txt  a tile set: tiles in a fixed grid, 16 to a row,
+//                        written where its "image" line says, with the
+//                        editor's .tsx beside the map (see tileset.cpp)
 // Everything is produced in memory first, so the same run can either write
 // the files or compare them with what is committed.
 #pragma once
@@ -71,6 +74,34 @@ int artPaletteIndex(const ArtPalette& pal, char key);  // -1 for '.', -2 for an 
 bool artGlyphsParse(const std::string& text, const std::string& file, ArtGlyphs& glyphs, std::string& err);
 bool artSheetParse(const std::string& text, const std::string& file, ArtContext& ctx,
                    std::vector<ArtSprite>& sprites, std::string& err);
+
+constexpr int kArtTilesPerRow = 16;
+
+// One block of a tile set: cols x rows tiles of 16 x 16 pixels.
+struct ArtTile {
+    std::string name;
+    int cols = 1;
+    int rows = 1;
+    int want = -1;   // the index it must land on, or -1
+    int index = -1;  // where it landed: its top-left tile
+    int line = 0;
+    ArtPicture pic;
+};
+
+struct ArtTileset {
+    std::string image;    // output path of the picture, from the repository root
+    std::string tsx;      // output path of the editor's tile set file, or empty
+    std::string tsxName;  // the name the editor shows
+    int minRows = 0;
+    bool types = true;    // name the tiles in the .tsx
+    int tileRows = 0;     // rows of tiles in the picture, once placed
+    std::vector<ArtTile> tiles;
+};
+
+bool artTilesetParse(const std::string& text, const std::string& file, ArtContext& ctx, ArtTileset& set,
+                     std::string& err);
+ArtPicture artTilesetImage(const ArtTileset& set);
+std::string artTilesetTsx(const ArtTileset& set);
 
 // Runs one "make" line of a sheet: args[0] is the maker's name.
 bool artMake(const std::vector<std::string>& args, ArtContext& ctx, ArtPicture& out, std::string& err);

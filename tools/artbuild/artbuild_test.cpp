@@ -292,3 +292,123 @@ TEST(ArtBuild, RebuildsTheSameBytesAndNamesWhatDiffers) {
 
 }  // namespace
 }  // namespace vh
+
+namespace vh {
+namespace {
+
+std::string rows16(char c, int n = 16) { return std::string(size_t(n), c) + "\n"; }
+
+// Blocks take the first free spot after the one before them, so a tall block
+// leaves its right-hand neighbours' rows to the tiles that follow.
+TEST(ArtTileset, PlacesBlocksInReadingOrderAroundEachOther) {
+    ArtContext ctx = rgbContext();
+    std::string text = "image assets/images/t.bmp\ntsx assets/regions/t.tsx t\n";
+    for (int i = 0; i < 14; ++i) text += "tile a" + std::to_string(i) + "\nmake rect r 0 0 16 16\n";
+    text += "tile big 3x2\nmake rect g 0 0 48 32\n";  // does not fit at 14: goes to 16
+    text += "tile next @19\nmake rect b 0 0 16 16\n";
+    for (int i = 0; i < 12; ++i) text += "tile b" + std::to_string(i) + "\nmake rect r 0 0 16 16\n";
+    text += "tile under @35\nuse big/4\n";  // past big's second row
+    ArtTileset set;
+    std::string err;
+    ASSERT_TRUE(artTilesetParse(text, "t", ctx, set, err)) << err;
+    EXPECT_EQ(set.tiles[14].index, 16);
+    EXPECT_EQ(set.tiles[28].index, 35);
+    EXPECT_EQ(set.tileRows, 3);
+    ArtPicture img = artTilesetImage(set);
+    EXPECT_EQ(img.w, 256);
+    EXPECT_EQ(img.h, 48);
+    EXPECT_EQ(img.px[size_t(16 * 256 + 0)], 1);      // big's top-left, tile 16
+    EXPECT_EQ(img.px[size_t(32 * 256 + 32)], 1);     // big/5, tile 34
+    EXPECT_EQ(img.px[size_t(16 * 256 + 48)], 2);     // next, tile 19
+    EXPECT_EQ(img.px[size_t(32 * 256 + 48)], 1);     // under, tile 35, drawn from big
+    EXPECT_EQ(img.px[size_t(0 * 256 + 15 * 16)], -1); // the gap big left stays empty
+
+    std::string tsx = artTilesetTsx(set);
+    EXPECT_NE(tsx.find("tilecount=\"48\" columns=\"16\""), std::string::npos) << tsx;
+    EXPECT_NE(tsx.find("<image source=\"../images/t.bmp\" trans=\"000000\" width=\"256\" height=\"48\"/>"),
+              std::string::npos)
+        << tsx;
+    EXPECT_NE(tsx.find("<tile id=\"34\" type=\"big/5\"/>"), std::string::npos) << tsx;
+    EXPECT_NE(tsx.find("<tile id=\"19\" type=\"next\"/>"), std::string::npos) << tsx;
+}
+
+// Grid rows draw over what the lines before made: '.' keeps it, '_' clears.
+TEST(ArtTileset, GridRowsDrawOverTheTile) {
+    ArtContext ctx = rgbContext();
+    std::string text = "image i.bmp\nnotypes\ntile a\nmake rect r 0 0 16 16\n" + rows16('.', 16) + "g_" +
+                       std::string(14, '.') + "\n";
+    for (int i = 0; i < 14; ++i) text += rows16('.');
+    ArtTileset set;
+    std::string err;
+    ASSERT_TRUE(artTilesetParse(text, "t", ctx, set, err)) << err;
+    const std::vector<int>& px = set.tiles[0].pic.px;
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[16], 1);
+    EXPECT_EQ(px[17], -1);
+    EXPECT_EQ(px[18], 0);
+    set.tsx = "x.tsx";
+    EXPECT_EQ(artTilesetTsx(set).find("<tile "), std::string::npos);
+}
+
+// A terrain edge takes its inside tile where the corners say and its outside
+// tile elsewhere, so neighbouring edges line up.
+TEST(ArtTileset, BlendFollowsItsCorners) {
+    ArtContext ctx = rgbContext();
+    struct Case {
+        const char* corners;
+        bool topLeftInside, bottomRightInside, topRightInside;
+    };
+    const Case cases[] = {
+        {"0011", false, true, false},
+        {"1000", true, false, false},
+        {"0101", false, true, true},
+        {"1110", true, false, true},
+    };
+    for (const Case& c : cases) {
+        std::string text = "image i.bmp\ntile in\nmake rect r 0 0 16 16\ntile out\nmake rect g 0 0 16 16\n"
+                           "tile e\nmake blend 3 " + std::string(c.corners) + " in out - -\n";
+        ArtTileset set;
+        std::string err;
+        ASSERT_TRUE(artTilesetParse(text, "t", ctx, set, err)) << err;
+        const std::vector<int>& px = set.tiles[2].pic.px;
+        EXPECT_EQ(px[0] == 0, c.topLeftInside) << c.corners;
+        EXPECT_EQ(px[255] == 0, c.bottomRightInside) << c.corners;
+        EXPECT_EQ(px[15] == 0, c.topRightInside) << c.corners;
+    }
+}
+
+TEST(ArtTileset, ReportsMistakesWithTheirLine) {
+    std::string fourteenRows;
+    for (int i = 0; i < 14; ++i) fourteenRows += rows16('r');
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tile a\nmake rect r 0 0 16 16\n", "t: no \"image PATH\" line"},
+        {"image i.bmp\n", "t: no tiles"},
+        {"image i.bmp\ntile a\nmake rect r 0 0 16 16\ntile b @3\nmake rect r 0 0 16 16\n",
+         "t:4: b lands on tile 1, not 3"},
+        {"image i.bmp\ntile a\nuse b\n", "t:3: no earlier tile named b"},
+        {"image i.bmp\ntile a\nmake swirl\n", "t:3: unknown tile maker \"swirl\""},
+        {"image i.bmp\ntile a\nmake noise 1 x\n", "t:3: \"x\" is not a palette key"},
+        {"image i.bmp\ntile a\nmake blend 1 0120 a a - -\n", "t:3: expected \"make blend SEED CORNERS"},
+        {"image i.bmp\ntile a\n" + rows16('r') + "rr\n" + fourteenRows, "t:4: row is 2 wide, a 16"},
+        {"image i.bmp\ntile a\n" + rows16('r') + "\n", "t:3: a needs 16 grid rows, not 1"},
+        {"image i.bmp\ntile a 2x\n", "t:2: expected \"tile NAME [WxH] [@INDEX]\""},
+        {"image i.bmp\ntile a<b\n", "t:2: expected \"tile NAME [WxH] [@INDEX]\""},
+        {"image i.bmp\ntile a\nmake rect r 0 0 16 16\ntile a\n", "t:4: tile a is defined twice"},
+        {"rr\n", "t:1: a grid row before the first tile line"},
+        {"image i.bmp\nsize 3\n", "t:2: expected \"image PATH\""},
+    };
+    for (const Case& c : cases) {
+        ArtContext ctx = rgbContext();
+        ArtTileset set;
+        std::string err;
+        EXPECT_FALSE(artTilesetParse(c.text, "t", ctx, set, err)) << c.text;
+        EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.text << " gave: " << err;
+    }
+}
+
+}  // namespace
+}  // namespace vh

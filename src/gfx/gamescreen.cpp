@@ -1,0 +1,63 @@
+#include "gfx/gamescreen.h"
+
+#include "gfx/font.h"
+#include "gfx/panel.h"
+#include "rpg/gameui.h"
+#include "world/worldview.h"
+
+namespace vh {
+
+namespace {
+
+void drawPauseMenu() {
+    drawPanel(175, 86, 76, 68);
+    drawText(_bfontFind("dialog"), 185, 96, "-- Paused --");
+    drawText(_bfontFind("dialog"), 185, 112, "  Resume");
+    drawText(_bfontFind("dialog"), 185, 128, "  Quit");
+    // The two leading spaces of the rows leave room for the mark.
+    drawText(_bfontFind("dialog"), 185, 16 * (gameUi.cursor + 7), ">");
+}
+
+void drawEndPanel(const char* title) {
+    drawPanel(113, 80, 200, 80);
+    drawTextBox(_bfontFind("dialog"), 123, 90, 180, 0.5f, "%s", title);
+    drawText(_bfontFind("dialog"), 123, 110, "Press ESCAPE to return to menu.");
+}
+
+}  // namespace
+
+void _gameUiDraw() {
+    switch (gameUi.state) {
+        case GameState_play:
+        case GameState_hitstop:
+            worldDraw();
+            // The heads-up display goes on top once it exists.
+            break;
+        case GameState_console:
+            worldDraw();
+            break;
+        case GameState_pause:
+            worldDraw();
+            drawPauseMenu();
+            break;
+        case GameState_gameOver:
+            worldDraw();
+            drawEndPanel("GAME OVER");
+            break;
+        case GameState_endDemo:
+            // No world behind it: the canvas as the frame began.
+            drawEndPanel("END OF DEMO");
+            break;
+        default:
+            // The inventory, dialog, crafting, chest and shop windows draw
+            // the world view first themselves.
+            worldDraw();
+            break;
+    }
+    if (gameUi.state != GameState_console) {
+        drawText(_bfontFind("dialog_extruded"), 10, 228, "Time: %.2fs", gameUi.playFrames / 60.0);
+    }
+    if (gameUi.cheatsUsed) drawText(_bfontFind("dialog_extruded"), 10, 216, "CHEATS WERE ENABLED.");
+}
+
+}  // namespace vh

@@ -1,0 +1,102 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "data/assets.h"
+#include "entity/components.h"
+#include "entity/query.h"
+#include "main/app.h"
+#include "main/config.h"
+#include "main/input.h"
+#include "rpg/gameui.h"
+#include "sim/world_step.h"
+#include "support/canvas.h"
+#include "support/scripted_platform.h"
+#include "support/support.h"
+
+namespace vh {
+namespace {
+
+using test::scripted;
+
+// Whole frames of the real loop on the shipped data, with scripted keys:
+// from loading through the menu into a game on the shipped map.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = App{};
+        canvas_ = std::make_unique<test::HeadlessCanvas>();
+        app.running = true;
+        app._nextState2 = MainState_loading;
+        config = Config{};
+        config.showPerf = false;
+        inputState = InputState{};
+        assetsForget();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        canvas_.reset();
+        app = App{};
+        assetsForget();
+    }
+    void frame(std::set<int> held = {}) {
+        scripted.keys = std::move(held);
+        scripted.now = app.lastFrameStart + 16;
+        appFrame();
+    }
+    void tap(int key) {
+        frame({key});
+        frame();
+    }
+    Position heroPosition() {
+        EntityId hero = findPlayer();
+        auto* pos = _componentGet<Position>(hero, cPosition);
+        return pos ? *pos : Position{};
+    }
+
+    test::ScriptedPlatform platform_;
+    std::unique_ptr<test::HeadlessCanvas> canvas_;
+};
+
+TEST_F(GameTest, FromTheMenuIntoAGameWhereTheHeroWalks) {
+    test::LogCapture log;
+    for (int i = 0; i < 6; ++i) frame();
+    ASSERT_EQ(app._state2, MainState_menu);
+    tap(SDL_SCANCODE_RETURN);  // Play, chosen on release
+    frame();
+    ASSERT_EQ(app._state2, MainState_game);
+    EXPECT_EQ(gameUi.state, GameState_play);
+    EntityId hero = findPlayer();
+    ASSERT_TRUE(_entityValid(hero));
+    Position start = heroPosition();
+    EXPECT_EQ(world.cameraX, start.x);
+    EXPECT_EQ(world.cameraY, start.y);
+
+    // Five frames of Right: five steps of the hero's walking speed.
+    int speed = _componentGet<Actor>(hero, cActor)->moveSpeed;
+    for (int i = 0; i < 5; ++i) frame({SDL_SCANCODE_RIGHT});
+    Position moved = heroPosition();
+    EXPECT_EQ(moved.x, start.x + 5 * speed);
+    EXPECT_EQ(moved.y, start.y);
+    EXPECT_EQ(world.cameraX, moved.x);
+    EXPECT_EQ(_componentGet<Animator>(hero, cAnimator)->facing, Facing_right);
+
+    // Escape pauses; the world stands still until it is closed.
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(gameUi.state, GameState_pause);
+    for (int i = 0; i < 3; ++i) frame({SDL_SCANCODE_RIGHT});
+    EXPECT_EQ(heroPosition().x, moved.x);
+    // Quit leads back to the menu; Play again starts a fresh game.
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    frame();
+    EXPECT_EQ(app._state2, MainState_menu);
+    tap(SDL_SCANCODE_RETURN);
+    frame();
+    ASSERT_EQ(app._state2, MainState_game);
+    EXPECT_EQ(heroPosition().x, start.x);
+    EXPECT_LE(gameUi.playFrames, 2);
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace vh

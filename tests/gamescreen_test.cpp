@@ -1,0 +1,119 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "data/assets.h"
+#include "entity/components.h"
+#include "gfx/font.h"
+#include "gfx/gamescreen.h"
+#include "gfx/panel.h"
+#include "main/app.h"
+#include "rpg/gameui.h"
+#include "support/canvas.h"
+#include "support/support.h"
+
+namespace vh {
+namespace {
+
+// The game screen over an empty world, drawn with the shipped fonts and
+// panel pieces; what each state shows is compared against the same text
+// drawn on its own.
+class GameScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas_ = std::make_unique<test::HeadlessCanvas>();
+        assetsForget();
+        loadAssets();
+        _entityResetAll();
+        gameUi = GameUi{};
+    }
+    void TearDown() override {
+        canvas_.reset();
+        assetsForget();
+    }
+    void clear() {
+        SDL_SetRenderDrawColor(app.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(app.renderer);
+    }
+    std::vector<uint32_t> band(int x, int y, int w, int h) {
+        std::vector<uint32_t> out;
+        for (int j = y; j < y + h; ++j) {
+            for (int i = x; i < x + w; ++i) out.push_back(canvas_->canvasPixel(i, j));
+        }
+        return out;
+    }
+    static bool blank(const std::vector<uint32_t>& pixels) {
+        for (uint32_t p : pixels) {
+            if (p != 0) return false;
+        }
+        return true;
+    }
+    // The band at (x, y) of the text drawn alone there, over its panel when
+    // it has one (w 0: none).
+    std::vector<uint32_t> textAlone(const char* font, int x, int y, const char* text, SDL_Rect panel = {}) {
+        clear();
+        if (panel.w > 0) drawPanel(panel.x, panel.y, panel.w, panel.h);
+        drawText(_bfontFind(font), x, y, "%s", text);
+        return band(x, y, 120, 10);
+    }
+    std::vector<uint32_t> screen(int x, int y) {
+        clear();
+        _gameUiDraw();
+        return band(x, y, 120, 10);
+    }
+    std::unique_ptr<test::HeadlessCanvas> canvas_;
+};
+
+TEST_F(GameScreenTest, StatusLines) {
+    gameUi.playFrames = 65;
+    EXPECT_EQ(screen(10, 228), textAlone("dialog_extruded", 10, 228, "Time: 1.08s"));
+    EXPECT_TRUE(blank(screen(10, 216)));
+    gameUi.cheatsUsed = true;
+    EXPECT_EQ(screen(10, 216), textAlone("dialog_extruded", 10, 216, "CHEATS WERE ENABLED."));
+    // The console hides the time but not the cheats line.
+    gameUi.state = GameState_console;
+    EXPECT_TRUE(blank(screen(10, 228)));
+    EXPECT_FALSE(blank(screen(10, 216)));
+}
+
+TEST_F(GameScreenTest, PauseMenuMarksTheChosenRow) {
+    const SDL_Rect panel{175, 86, 76, 68};
+    clear();
+    drawPanel(panel.x, panel.y, panel.w, panel.h);
+    std::vector<uint32_t> noMark = band(185, 112, 6, 9);
+    gameUi.state = GameState_pause;
+    for (int cursor : {0, 1}) {
+        gameUi.cursor = cursor;
+        clear();
+        _gameUiDraw();
+        EXPECT_EQ(band(185, 112, 6, 9) == noMark, cursor != 0);
+        EXPECT_EQ(band(185, 128, 6, 9) == noMark, cursor != 1);
+        // The panel's frame is drawn at its corner.
+        EXPECT_NE(canvas_->canvasPixel(176, 87), 0u);
+        EXPECT_EQ(canvas_->canvasPixel(174, 85), 0u);
+    }
+    EXPECT_EQ(screen(185, 96), textAlone("dialog", 185, 96, "-- Paused --", panel));
+}
+
+TEST_F(GameScreenTest, EndPanels) {
+    struct Case {
+        int state;
+        const char* title;
+    };
+    for (const Case c : {Case{GameState_gameOver, "GAME OVER"}, Case{GameState_endDemo, "END OF DEMO"}}) {
+        gameUi.state = c.state;
+        const SDL_Rect panel{113, 80, 200, 80};
+        EXPECT_EQ(screen(123, 110), textAlone("dialog", 123, 110, "Press ESCAPE to return to menu.", panel));
+        clear();
+        _gameUiDraw();
+        std::vector<uint32_t> title = band(123, 90, 180, 10);
+        clear();
+        drawPanel(panel.x, panel.y, panel.w, panel.h);
+        drawTextBox(_bfontFind("dialog"), 123, 90, 180, 0.5f, "%s", c.title);
+        EXPECT_EQ(title, band(123, 90, 180, 10)) << c.title;
+    }
+}
+
+}  // namespace
+}  // namespace vh
