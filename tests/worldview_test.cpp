@@ -7,7 +7,6 @@
 #include "fixtures/world/world.h"
 #include "main/config.h"
 #include "rpg/gameui.h"
-#include "sim/actions.h"
 #include "world/tiles.h"
 #include "world/worldview.h"
 

@@ -10,7 +10,6 @@
 #include "main/config.h"
 #include "main/log.h"
 #include "rpg/gameui.h"
-#include "sim/actions.h"
 #include "sim/movement.h"
 #include "sim/world_step.h"
 #include "world/outline.h"
@@ -244,6 +243,15 @@ bool pushDrawQueue(const DrawQueueEntry& entry) {
     }
     drawQueue.entries[drawQueue.count++] = entry;
     return true;
+}
+
+int animatorAnimation(const Animator& animator) {
+    const int* lists[AnimState_count] = {nullptr, animator.walk, animator.attack, animator.hurt, animator.roll,
+                                         animator.alert};
+    if (animator.state <= AnimState_idle || animator.state >= AnimState_count) return animator.idle;
+    if (animator.facing < 0 || animator.facing >= Facing_count) return animator.idle;
+    int chosen = lists[animator.state][animator.facing];
+    return chosen == -1 ? animator.idle : chosen;
 }
 
 void worldDraw() {

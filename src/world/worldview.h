@@ -7,6 +7,7 @@
 // lands on the canvas at (px + 213 - cameraX / 16, py + 120 - cameraY / 16).
 #pragma once
 
+#include "entity/components.h"
 #include "gfx/sprite.h"
 
 namespace vh {
@@ -19,6 +20,10 @@ extern WorldView worldView;
 
 // Appends an entry to the draw queue; a full queue drops it (false).
 bool pushDrawQueue(const DrawQueueEntry& entry);
+
+// The animation an animator shows now: the list of its state picked by its
+// facing; idle, or a list entry of -1, falls back to idle.
+int animatorAnimation(const Animator& animator);
 
 // The whole pass. Advances Animator.frame (not during a hit stop) and
 // Sprite.bobFrame.
