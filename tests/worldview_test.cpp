@@ -309,6 +309,20 @@ TEST_F(WorldViewTest, CollisionViewShowsCirclesAndOutlines) {
     EXPECT_TRUE(canvas.at(24, 5) == 0x808000 || canvas.at(23, 5) == 0x808000);
     EXPECT_EQ(canvas.at(24, 11), kBlack);
     EXPECT_EQ(canvas.at(3, 3), 0x008000);      // the corner's mark, towards the middle
+
+    // The player's nearest wall point, joined to the player: blue on the
+    // open side, red behind the wall; its normal in bright green.
+    EntityId hero = at(20, 24);
+    _componentAdd<Player>(hero, cPlayer);
+    draw();
+    EXPECT_EQ(canvas.at(15, 24), 0x0000FF);
+    EXPECT_EQ(canvas.at(5, 24), 0x00FF00);
+    // Ten pixels left of the map, with the view moved 100 pixels right.
+    _componentGet<Position>(hero, cPosition)->x = -10 * 16;
+    world.cameraX = (213 - 100) * 16;
+    draw();
+    EXPECT_EQ(canvas.at(95, 24), 0xFF0000);
+    EXPECT_EQ(canvas.at(105, 24), 0x00FF00);
 }
 
 TEST_F(WorldViewTest, PathViewDrawsWaypointsAndStepsTowardsThem) {

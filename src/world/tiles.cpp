@@ -29,9 +29,9 @@ void edgePush(int sprite, int x, int y) {
 
 void tileLayerDraw(int layer) {
     if (layer < RegionLayer_bg || layer > RegionLayer_fg) return;
-    const uint16_t* cells = region.cells[layer];
-    const uint16_t* present[3] = {region.bg, region.bg2, region.fg};
-    if (present[layer] != cells || !region.tileset) return;
+    const uint16_t* layers[3] = {region.bg, region.bg2, region.fg};
+    const uint16_t* cells = layers[layer];
+    if (!cells || !region.tileset) return;
 
     int perRow = regionTilesPerRow();
     for (int column = 0; column < region.width; ++column) {

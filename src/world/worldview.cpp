@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cmath>
 
 #include "entity/query.h"
@@ -9,6 +10,7 @@
 #include "main/config.h"
 #include "main/log.h"
 #include "rpg/gameui.h"
+#include "sim/movement.h"
 #include "sim/world_step.h"
 #include "world/outline.h"
 #include "world/tiles.h"
@@ -38,6 +40,9 @@ constexpr Rgb kCircleColour{255, 0, 255};
 constexpr Rgb kEdgeColour{128, 0, 0};
 constexpr Rgb kNormalColour{128, 128, 0};
 constexpr Rgb kCornerColour{0, 128, 0};
+constexpr Rgb kProbeBehindColour{255, 0, 0};
+constexpr Rgb kProbeOpenColour{0, 0, 255};
+constexpr Rgb kProbeNormalColour{0, 255, 0};
 constexpr Rgb kPathDoneColour{128, 128, 0};
 constexpr Rgb kPathAheadColour{0, 128, 0};
 
@@ -174,6 +179,18 @@ void outlinesDraw() {
     }
 }
 
+// The wall point the player is pushed away from, joined to the player: red
+// when the player stands on the wall side of it.
+void wallProbeDraw() {
+    const Position* player = _componentGet<Position>(findPlayer(), cPosition);
+    if (!player) return;
+    OutlinePoint p = nearestOutlinePoint(player->x, player->y);
+    if (p.distSq == INT_MAX) return;
+    line(p.behind ? kProbeBehindColour : kProbeOpenColour, p.x / kSubpixels, p.y / kSubpixels,
+         player->x / kSubpixels, player->y / kSubpixels);
+    mark(kProbeNormalColour, p.x, p.y, p.normal);
+}
+
 int tileCentre(int tile) { return tile * kTilePixels + kTilePixels / 2; }
 
 // While the path view is on, every follower also takes an extra step
@@ -247,7 +264,10 @@ void worldDraw() {
     animatorsQueue();
     spritesQueue();
     interactionIconQueue();
-    if (config.showCollision) outlinesDraw();
+    if (config.showCollision) {
+        outlinesDraw();
+        wallProbeDraw();
+    }
     if (config.showNavGrid) pathsShow();
     edgeTilesQueue();
     flushDrawQueue();
