@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,13 @@ TEST_F(PrefabTest, KeysDefaultsAndConversions) {
         {"radius = 3", [](const Prefab& p) { EXPECT_EQ(p.radius, 48); }, {}},
         {"radius = abc", [](const Prefab& p) { EXPECT_EQ(p.radius, 128); }, {"invalid integer 'abc'"}},
         {"radius =", [](const Prefab& p) { EXPECT_EQ(p.radius, 0); }, {}},
+        // Pixels become subpixels without overflowing.
+        {"radius = 200000000\nalertRadius = -200000000",
+         [](const Prefab& p) {
+             EXPECT_EQ(p.radius, INT_MAX);
+             EXPECT_EQ(p.alertRadius, INT_MIN);
+         },
+         {}},
         {"spawnXOffs = -2\nspawnYOffs = 2\nalertRadius = 40\nhintRadius = 5",
          [](const Prefab& p) {
              EXPECT_EQ(p.spawnXOffs, -32);

@@ -235,4 +235,11 @@ int _str2IntArrPlace(int* out, int outSize, const char* value, const int* places
     return read;
 }
 
+int scaleSaturated(int value, int factor) {
+    long long product = static_cast<long long>(value) * factor;
+    if (product > INT_MAX) return INT_MAX;
+    if (product < INT_MIN) return INT_MIN;
+    return static_cast<int>(product);
+}
+
 }  // namespace vh

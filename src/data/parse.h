@@ -22,6 +22,10 @@ void parseDirectional(const char* value, int out[4], ParseConvert convert);
 // The leading decimal integer of text, 0 when there is none; never warns.
 int parseLeadingInt(const char* text);
 
+// value * factor, held at the int range instead of overflowing: data may
+// write any number where a distance in pixels becomes subpixels.
+int scaleSaturated(int value, int factor);
+
 // Bitmap-font lists: code points (numbers and quoted characters) ...
 int _str2IntArr(const char* value, int* out, int capacity);
 // ... and per-glyph integers stored at out[places[i]] (outSize bounds out).

@@ -83,7 +83,7 @@ constexpr DirectionalKey kDirectionalKeys[] = {
 
 void readPrefab(Prefab& p, const char* name) {
     auto get = [name](const char* key) { return iniGet(name, key); };
-    for (const IntKey& k : kIntKeys) p.*k.field = parseInt(get(k.key), k.def) * k.scale;
+    for (const IntKey& k : kIntKeys) p.*k.field = scaleSaturated(parseInt(get(k.key), k.def), k.scale);
     for (const BoolKey& k : kBoolKeys) p.*k.field = parseBool(get(k.key), k.def);
     p.pushable = parseBool(get("pushable"), p.actor);
     p.controller = parseEnum(get("controller"), kControllerNames, Controller_none);

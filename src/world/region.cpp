@@ -107,7 +107,7 @@ void propertiesApply(EntityId e, const TiledObject& object) {
             }
         } else if (p.name == "hintRadius") {
             Hint* hint = _componentEnsure<Hint>(e, cHint);
-            hint->radius = propertyInt(p) * 16;
+            hint->radius = scaleSaturated(propertyInt(p), 16);
         }
     }
 }
