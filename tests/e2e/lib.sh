@@ -133,3 +133,13 @@ wait_exit() {
   done
   fail "the game did not end within $limit s"
 }
+
+# wait_menu ID: waits until the main menu shows with Play highlighted.
+wait_menu() {
+  local i
+  for i in $(seq 1 100); do
+    [ "$(canvas_pixel "$1" 60 150)" = "3b5dc9" ] && return 0
+    sleep 0.1
+  done
+  fail "the main menu did not show"
+}

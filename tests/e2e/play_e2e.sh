@@ -21,7 +21,7 @@ start_game "$config"
 wait_log 'Varnholde dev'
 id=$(game_window)
 xdotool mousemove --window "$id" 10 10
-sleep 1
+wait_menu "$id"
 press Return
 sleep 1
 crop "$E2E_DIR/a.png"
@@ -44,11 +44,7 @@ press Escape
 sleep 0.3
 press Down
 press Return
-for i in $(seq 1 50); do
-  [ "$(canvas_pixel "$id" 60 150)" = "3b5dc9" ] && break
-  sleep 0.1
-done
-[ "$(canvas_pixel "$id" 60 150)" = "3b5dc9" ] || fail "Quit did not return to the main menu"
+wait_menu "$id"  # Quit leads back to the main menu
 stop_game
 expect_clean_log
 echo "ok: pause, resume and quit to the menu"
@@ -90,7 +86,7 @@ E2E_GAME_PID=$!
 wait_log 'Varnholde dev'
 id=$(game_window)
 xdotool mousemove --window "$id" 10 10
-sleep 1
+wait_menu "$id"
 press Return
 sleep 0.8
 crop "$E2E_DIR/start.png"
