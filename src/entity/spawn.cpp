@@ -26,7 +26,10 @@ EntityId spawnPrefab(int x, int y, int prefab) {
     Prefab& p = prefabs.entries[prefab];
 
     p.instanceCount += 1;
-    snprintf(_componentAdd<Name>(e, cName)->name, kNameSize, "%s.%d", p.name, p.instanceCount);
+    // "prefab.instance", cut to the 31 characters a name holds.
+    char name[kNameSize + 16];
+    snprintf(name, sizeof name, "%s.%d", p.name, p.instanceCount);
+    textCopy(_componentAdd<Name>(e, cName)->name, name);
 
     auto* pos = _componentAdd<Position>(e, cPosition);
     pos->x = pos->prevX = x + p.spawnXOffs;
