@@ -397,5 +397,78 @@ TEST_F(ParticlesRollTest, MissingDustIsNamedAndNothingStarts) {
     EXPECT_EQ(activeEmitters(), 0);
 }
 
+// Through the whole world pass: a particle is seen where it flew to but
+// sorts by its emitter's point, so an entity standing in front of that point
+// covers it even where the particle hangs lower on the screen.
+TEST(ParticlesView, ParticlesSortWithTheEntitiesByTheEmittersPoint) {
+    test::Canvas canvas;
+    test::AssetTree tree;
+    test::regionReset();
+    constexpr uint32_t kRed = 0xE04040, kGreen = 0x40E040;
+    tree.image("sheet.bmp", 8, 4, [](int x, int) { return x < 4 ? kRed : kGreen; });
+    tree.file("sprites.ini", "[red]\nimage = sheet.bmp\nsize = 4, 4\n"
+                             "[green]\nimage = sheet.bmp\noffset = 4, 0\nsize = 4, 4\n");
+    {
+        InDirectory in(tree.dir.path());
+        LogCapture quiet;
+        loadSprites();
+    }
+    entityStoreStartup();
+    _entityResetAll();
+    emitters = Emitters{};
+    particleSystems.count = 1;
+    ParticleSystem& s = particleSystems.entries[0];
+    s = ParticleSystem{};
+    s.duration = 60;
+    s.amount = 1;
+    s.spriteCount = 1;
+    s.sprites[0] = _spriteFind("red");
+    // The camera on world pixel (213, 120): world pixels are canvas pixels.
+    world.cameraX = 3408;
+    world.cameraY = 1920;
+    world.interactionTarget = -1;
+
+    // Emitter at (100, 50), 3 pixels up; its particle drifted 6 right and
+    // 8 down: seen from (106, 55).
+    particleStart(0, 16 * 100, 16 * 50, 3);
+    emitters.pool[0].offX[0] = 6;
+    emitters.pool[0].offY[0] = 8;
+    // A green block with its feet at y 53 covers rows 53..56 from x 107.
+    EntityId e = _entityCreate();
+    auto* pos = _componentAdd<Position>(e, cPosition);
+    pos->x = 16 * 107;
+    pos->y = 16 * 53;
+    _componentAdd<Sprite>(e, cSprite)->sprite = _spriteFind("green");
+
+    worldDraw();
+    EXPECT_EQ(canvas.at(106, 55), kRed);
+    EXPECT_EQ(canvas.at(106, 58), kRed);
+    EXPECT_EQ(canvas.at(105, 55), test::kBlack);
+    EXPECT_EQ(canvas.at(107, 55), kGreen);  // the entity is in front
+    EXPECT_EQ(canvas.at(109, 58), kRed);    // below it, the particle again
+
+    _entityResetAll();
+    emitters = Emitters{};
+    test::regionReset();
+}
+
+// The systems the code names exist in the shipped data, with every sprite.
+TEST(ParticlesShipped, CodeNamedSystemsAreInTheData) {
+    test::Canvas canvas;
+    LogCapture log;
+    loadSprites();
+    loadParticles();
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
+    for (const char* name : {"pt_dirtRoll", "pt_crit", "pt_death"}) {
+        SCOPED_TRACE(name);
+        int sys = _particleSystemFind(name);
+        ASSERT_GE(sys, 0);
+        const ParticleSystem& s = particleSystems.entries[sys];
+        EXPECT_GT(s.spriteCount, 0);
+        EXPECT_GT(s.amount, 0);
+        for (int i = 0; i < s.spriteCount; ++i) EXPECT_GE(s.sprites[i], 0);
+    }
+}
+
 }  // namespace
 }  // namespace vh
