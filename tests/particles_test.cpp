@@ -122,6 +122,7 @@ TEST_F(ParticlesTest, The65thSystemIsRefusedOnce) {
 
 TEST_F(ParticlesTest, PrefabsNameTheirDeathBurst) {
     addSystem("pt_death");
+    prefabs.count = 0;
     TempDir dir;
     dir.write("assets/prefabs.ini", "[slime]\nparticlesDie = pt_death\n[crate]\nparticlesDie = pt_gone\n[rock]\n");
     LogCapture log;
