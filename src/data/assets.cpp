@@ -4,6 +4,7 @@
 #include "entity/prefab.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "sim/particles.h"
 
 namespace vh {
 
@@ -15,7 +16,8 @@ void loadAssets() {
     loadBFonts();      // bfonts.ini, then the font atlas
     loadMusic();       // music.ini
     loadSounds();      // sounds.ini
-    // particles.ini, attacks.ini, statusfx.ini, itemtypes.ini, items.ini,
+    loadParticles();   // particles.ini
+    // attacks.ini, statusfx.ini, itemtypes.ini, items.ini,
     // loottables.ini and recipes.ini take their places here as they arrive.
     prefabsLoad();  // prefabs.ini, after setting up the entity store
     // Then villagers.ini, quest_objs.ini, quests.ini, dlgconvos.ini, dlgtrigger.ini.
@@ -29,6 +31,7 @@ void assetsForget() {
     fontAtlas = nullptr;
     music.count = 0;
     sounds.count = 0;
+    particleSystems.count = 0;
     prefabs.count = 0;
 }
 

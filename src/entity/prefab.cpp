@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "data/parse.h"
 #include "gfx/sprite.h"
+#include "sim/particles.h"
 
 namespace vh {
 
@@ -63,10 +64,11 @@ struct RefKey {
     int Prefab::*field;
     ParseConvert find;  // warns "Cannot find <kind> %s" and gives -1
 };
-// Names of registries read earlier; the attack, item, loot-table and
-// particle-system keys join this table as those registries arrive.
+// Names of registries read earlier; the attack, item and loot-table keys
+// join this table as those registries arrive.
 constexpr RefKey kRefKeys[] = {
     {"soundDie", &Prefab::soundDie, _soundFind},
+    {"particlesDie", &Prefab::particlesDie, _particleSystemFind},
     {"harvestedSprite", &Prefab::harvestedSprite, _spriteFind},
     {"sprite", &Prefab::sprite, _spriteFind},
     {"animIdle", &Prefab::animIdle, _animationFind},

@@ -8,6 +8,7 @@
 #include "main/config.h"
 #include "main/input.h"
 #include "sim/movement.h"
+#include "sim/particles.h"
 #include "world/worldview.h"
 
 namespace vh {
@@ -178,7 +179,10 @@ void* enterActionState(EntityId e, ActionState state) {
             r->duration = timings ? timings->rollDuration : 0;
             record = r;
             anim = AnimState_roll;
-            // Roll dust starts here once particle systems exist.
+            // Dust kicked up at the feet, 2 pixels above the ground.
+            if (const auto* pos = _componentGet<Position>(e, cPosition)) {
+                particleStart(_particleSystemFind("pt_dirtRoll"), pos->x, pos->y, 2);
+            }
             break;
         }
         case ActionState_alerted:

@@ -5,6 +5,7 @@
 #include "entity/query.h"
 #include "sim/actions.h"
 #include "sim/movement.h"
+#include "sim/particles.h"
 
 namespace vh {
 
@@ -49,7 +50,7 @@ void cameraFollow() {
 // places in this list: enemy behaviour and path following after the player
 // (2, 3), the boss (4), attacks after dispatch (6), status effects after the
 // alert timer (10), pickup flight and shake before impulses (11, 12), hints
-// before displacement (14), particles after the walls (18).
+// before displacement (14).
 void worldStep() {
     _queryFrameCheck();
     world.interactionTarget = -1;
@@ -62,6 +63,7 @@ void worldStep() {
     systemApplyDisplacement();    // 15
     systemSolidVsSolid();         // 16
     systemSolidVsWalls();         // 17
+    particlesUpdate();            // 18: decoration only, frozen with the world
     cameraFollow();               // 19
 }
 

@@ -11,6 +11,7 @@
 #include "main/log.h"
 #include "rpg/gameui.h"
 #include "sim/movement.h"
+#include "sim/particles.h"
 #include "sim/world_step.h"
 #include "world/outline.h"
 #include "world/tiles.h"
@@ -269,6 +270,7 @@ void worldDraw() {
         wallProbeDraw();
     }
     if (config.showNavGrid) pathsShow();
+    particlesQueue();
     edgeTilesQueue();
     flushDrawQueue();
 
