@@ -93,7 +93,6 @@ void readPrefab(Prefab& p, const char* name) {
     p.defaultAttack = -1;
     p.item = -1;
     p.lootTable = -1;
-    p.particlesDie = -1;
     for (const RefKey& k : kRefKeys) {
         const char* value = get(k.key);
         p.*k.field = value ? k.find(value) : -1;
