@@ -12,11 +12,12 @@
 #include "entity/entity.h"
 #include "sim/movement.h"
 #include "world/outline.h"
+#include "dungeon_map.h"
 
 namespace vh {
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kSize = bench::kDungeonSize;
 constexpr int kTile = 256;  // subpixels
 
 struct Lcg {
@@ -28,35 +29,7 @@ struct Lcg {
 };
 
 void buildMapOutlines() {
-    std::vector<uint16_t> col(kSize * kSize, 0);
-    auto solid = [&](int x, int y) { col[y * kSize + x] = 1; };
-    for (int i = 0; i < kSize; i++) {
-        solid(i, 0);
-        solid(i, kSize - 1);
-        solid(0, i);
-        solid(kSize - 1, i);
-    }
-    // Nine rooms of 20 x 14 tiles with a doorway in every wall.
-    for (int ry = 12; ry + 14 < kSize; ry += 40) {
-        for (int rx = 12; rx + 20 < kSize; rx += 40) {
-            for (int x = rx; x <= rx + 20; x++) {
-                if (x == rx + 10) continue;
-                solid(x, ry);
-                solid(x, ry + 14);
-            }
-            for (int y = ry; y <= ry + 14; y++) {
-                if (y == ry + 7) continue;
-                solid(rx, y);
-                solid(rx + 20, y);
-            }
-        }
-    }
-    Lcg rng;
-    for (int i = 0; i < 80; i++) {
-        int x = 1 + rng.next(kSize - 2);
-        int y = 1 + rng.next(kSize - 2);
-        solid(x, y);
-    }
+    std::vector<uint16_t> col = bench::dungeonMap();
     outlinesClear();
     outlinesBuild(col.data(), kSize, kSize);
 }

@@ -1,0 +1,48 @@
+// A 128 x 128 collision layer shaped like a real dungeon region: border
+// walls, nine walled rooms with a doorway in every wall, and scattered single
+// blocks from a fixed generator, so every run measures the same map.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vh::bench {
+
+constexpr int kDungeonSize = 128;
+
+inline std::vector<uint16_t> dungeonMap() {
+    constexpr int n = kDungeonSize;
+    std::vector<uint16_t> col(n * n, 0);
+    auto solid = [&](int x, int y) { col[y * n + x] = 1; };
+    for (int i = 0; i < n; i++) {
+        solid(i, 0);
+        solid(i, n - 1);
+        solid(0, i);
+        solid(n - 1, i);
+    }
+    for (int ry = 12; ry + 14 < n; ry += 40) {
+        for (int rx = 12; rx + 20 < n; rx += 40) {
+            for (int x = rx; x <= rx + 20; x++) {
+                if (x == rx + 10) continue;
+                solid(x, ry);
+                solid(x, ry + 14);
+            }
+            for (int y = ry; y <= ry + 14; y++) {
+                if (y == ry + 7) continue;
+                solid(rx, y);
+                solid(rx + 20, y);
+            }
+        }
+    }
+    uint32_t state = 1;
+    for (int i = 0; i < 80; i++) {
+        state = state * 214013u + 2531011u;
+        int x = 1 + (int)((state >> 16) % (n - 2));
+        state = state * 214013u + 2531011u;
+        int y = 1 + (int)((state >> 16) % (n - 2));
+        solid(x, y);
+    }
+    return col;
+}
+
+}  // namespace vh::bench
