@@ -10,6 +10,7 @@
 #include "main/config.h"
 #include "main/log.h"
 #include "rpg/gameui.h"
+#include "sim/enemy.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
 #include "sim/world_step.h"
@@ -46,6 +47,11 @@ constexpr Rgb kProbeOpenColour{0, 0, 255};
 constexpr Rgb kProbeNormalColour{0, 255, 0};
 constexpr Rgb kPathDoneColour{128, 128, 0};
 constexpr Rgb kPathAheadColour{0, 128, 0};
+constexpr Rgb kPathTestColour{255, 0, 0};
+
+// The path test of the debug view runs from the player to this tile.
+constexpr int kPathTestGoalX = 53, kPathTestGoalY = 27;
+constexpr int kPathTestMaxSteps = 100;
 
 double radians(double degrees) { return degrees * kPi / 180.0; }
 
@@ -233,6 +239,22 @@ void pathsShow() {
     _queryEnd();
 }
 
+// The path a chaser would take from the player's tile to a fixed tile, drawn
+// over everything.
+void pathTestDraw() {
+    const Position* player = _componentGet<Position>(findPlayer(), cPosition);
+    if (!player) return;
+    int tileX[kPathTestMaxSteps], tileY[kPathTestMaxSteps];
+    int fromX = player->x / kTileSubpixels, fromY = player->y / kTileSubpixels;
+    int steps = findPath(fromX, fromY, kPathTestGoalX, kPathTestGoalY, kPathTestMaxSteps, tileX, tileY);
+    if (steps > kPathTestMaxSteps) steps = kPathTestMaxSteps;
+    for (int i = 0; i < steps; ++i) {
+        line(kPathTestColour, tileCentre(fromX), tileCentre(fromY), tileCentre(tileX[i]), tileCentre(tileY[i]));
+        fromX = tileX[i];
+        fromY = tileY[i];
+    }
+}
+
 }  // namespace
 
 bool pushDrawQueue(const DrawQueueEntry& entry) {
@@ -275,6 +297,7 @@ void worldDraw() {
     flushDrawQueue();
 
     tileLayerDraw(RegionLayer_fg);
+    if (config.showNavGrid) pathTestDraw();
     drawOffset = DrawOffset{0, 0};
 }
 
