@@ -4,6 +4,7 @@
 #include "entity/prefab.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "sim/combat.h"
 #include "sim/particles.h"
 
 namespace vh {
@@ -17,8 +18,10 @@ void loadAssets() {
     loadMusic();       // music.ini
     loadSounds();      // sounds.ini
     loadParticles();   // particles.ini
-    // attacks.ini, statusfx.ini, itemtypes.ini, items.ini,
-    // loottables.ini and recipes.ini take their places here as they arrive.
+    loadAttacks();        // attacks.ini
+    loadStatusEffects();  // statusfx.ini
+    // itemtypes.ini, items.ini, loottables.ini and recipes.ini take their
+    // places here as they arrive.
     prefabsLoad();  // prefabs.ini, after setting up the entity store
     // Then villagers.ini, quest_objs.ini, quests.ini, dlgconvos.ini, dlgtrigger.ini.
 }
@@ -32,6 +35,8 @@ void assetsForget() {
     music.count = 0;
     sounds.count = 0;
     particleSystems.count = 0;
+    attacks.count = 0;
+    statusEffects.count = 0;
     prefabs.count = 0;
 }
 

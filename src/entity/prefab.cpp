@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "data/parse.h"
 #include "gfx/sprite.h"
+#include "sim/combat.h"
 #include "sim/particles.h"
 
 namespace vh {
@@ -64,9 +65,10 @@ struct RefKey {
     int Prefab::*field;
     ParseConvert find;  // warns "Cannot find <kind> %s" and gives -1
 };
-// Names of registries read earlier; the attack, item and loot-table keys
-// join this table as those registries arrive.
+// Names of registries read earlier; the item and loot-table keys join this
+// table as those registries arrive.
 constexpr RefKey kRefKeys[] = {
+    {"defaultAttack", &Prefab::defaultAttack, _attackFind},
     {"soundDie", &Prefab::soundDie, _soundFind},
     {"particlesDie", &Prefab::particlesDie, _particleSystemFind},
     {"harvestedSprite", &Prefab::harvestedSprite, _spriteFind},
@@ -90,7 +92,6 @@ void readPrefab(Prefab& p, const char* name) {
     p.pushable = parseBool(get("pushable"), p.actor);
     p.controller = parseEnum(get("controller"), kControllerNames, Controller_none);
     p.interaction = parseEnum(get("interaction"), kInteractionKindNames, InteractionKind_none);
-    p.defaultAttack = -1;
     p.item = -1;
     p.lootTable = -1;
     for (const RefKey& k : kRefKeys) {

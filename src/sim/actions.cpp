@@ -7,6 +7,7 @@
 #include "gfx/sprite.h"
 #include "main/config.h"
 #include "main/input.h"
+#include "sim/combat.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
 #include "world/worldview.h"
@@ -104,7 +105,13 @@ void dispatchAttacking(EntityId e, Command& cmd) {
         normalise(x, y);
         startRoll(e, x, y);
     }
-    // A combo follow-up is queued once attacks know their next attack.
+    // Pressing attack again queues the follow-up; more presses only queue it again.
+    if (cmd.command == CommandKind_attack) {
+        auto* atk = _componentGet<Attacking>(e, cAttacking);
+        if (atk && atk->attack >= 0 && atk->attack < attacks.count) {
+            atk->nextAttack = attacks.entries[atk->attack].next;
+        }
+    }
 }
 
 }  // namespace

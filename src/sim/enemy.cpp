@@ -7,6 +7,7 @@
 #include "entity/components.h"
 #include "entity/query.h"
 #include "sim/actions.h"
+#include "sim/combat.h"
 #include "sim/movement.h"
 #include "sim/world_step.h"
 #include "world/region.h"
@@ -50,9 +51,11 @@ void unitTowards(int ax, int ay, int bx, int by, float& outX, float& outY) {
 }
 
 // How close an enemy must be to strike with its default attack, in
-// subpixels. The attack table does not carry a reach yet, so every enemy
-// closes in until it bumps into its target.
-int defaultAttackReach(const Actor&) { return 0; }
+// subpixels: the attack's range, or 0 for an enemy without one.
+int defaultAttackReach(const Actor& actor) {
+    if (actor.defaultAttack < 0 || actor.defaultAttack >= attacks.count) return 0;
+    return attacks.entries[actor.defaultAttack].range;
+}
 
 void enemyDecide(EntityId e, Enemy& enemy) {
     auto* cmd = _componentGet<Command>(e, cCommand);

@@ -4,6 +4,7 @@
 
 #include "entity/query.h"
 #include "sim/actions.h"
+#include "sim/combat.h"
 #include "sim/enemy.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
@@ -48,8 +49,7 @@ void cameraFollow() {
 // One fixed step. Movement of every kind is only gathered in Displacement,
 // applied once near the end and then corrected by collision, so the order of
 // these lines is the game's physics. Systems that arrive later take their
-// places in this list: the boss (4), attacks after dispatch (6), status effects after the
-// alert timer (10), pickup flight and shake before impulses (11, 12), hints
+// places in this list: the boss (4), pickup flight and shake before impulses (11, 12), hints
 // before displacement (14).
 void worldStep() {
     _queryFrameCheck();
@@ -58,9 +58,11 @@ void worldStep() {
     systemEnemyBehaviour();       // 2: notice, chase, attack, plan paths
     systemPathFollowing();        // 3: steer along the planned waypoints
     systemActionDispatch();       // 5: walking, facing, attacks, interactions, rolls
+    systemAttacks();              // 6: lunges, hits, damage, deaths, combos
     systemHurtTimer();            // 7
     systemRollTimer();            // 8
     systemAlertTimer();           // 9
+    systemStatusEffects();        // 10
     systemImpulses();             // 13
     systemApplyDisplacement();    // 15
     systemSolidVsSolid();         // 16

@@ -1,0 +1,281 @@
+#include "sim/combat.h"
+
+#include <cmath>
+
+#include "audio/audio.h"
+#include "data/parse.h"
+#include "entity/components.h"
+#include "entity/query.h"
+#include "entity/spawn.h"
+#include "gfx/sprite.h"
+#include "main/log.h"
+#include "rpg/gameui.h"
+#include "sim/actions.h"
+#include "sim/movement.h"
+#include "sim/particles.h"
+#include "sim/world_step.h"
+
+namespace vh {
+
+Registry<Attack, kMaxAttacks> attacks;
+Registry<StatusEffect, kMaxStatusEffects> statusEffects;
+
+namespace {
+
+constexpr float kRadToDeg = 57.2958f;
+constexpr int kXpPerLevel = 50;
+constexpr int kParticleHeight = 4;  // pixels above the ground for hit and death bursts
+
+void readAttack(Attack& a, const char* name) {
+    auto get = [name](const char* key) { return iniGet(name, key); };
+    a.duration = parseInt(get("duration"), 24);
+    a.hitDelay = parseInt(get("hitDelay"), 9);
+    a.weaponClass = parseInt(get("weaponClass"), 0);
+    a.friendlyFire = parseBool(get("friendlyFire"), false);
+    a.aoe = parseBool(get("aoe"), false);
+    a.range = scaleSaturated(parseInt(get("range"), 16), 16);
+    a.damage = parseInt(get("damage"), 0);
+    a.moveFactor = parseFloat(get("moveFactor"), 0.0f);
+    a.surround = parseBool(get("surround"), false);
+    a.knockback = scaleSaturated(parseInt(get("knockback"), 0), 16);
+    a.launch = scaleSaturated(parseInt(get("launch"), 0), 16);
+    const char* sound = get("sound");
+    a.sound = sound ? _soundFind(sound) : -1;
+    // The attack is already counted, so it may name itself; later ones are unknown yet.
+    const char* next = get("next");
+    a.next = next ? _attackFind(next) : -1;
+    a.hitstop = parseInt(get("hitstop"), 0);
+}
+
+void readStatusEffect(StatusEffect& fx, const char* name) {
+    auto get = [name](const char* key) { return iniGet(name, key); };
+    fx.stat = parseEnum(get("stat"), kStatNames, Stat_atk);
+    fx.change = parseInt(get("change"), 0);
+    const char* icon = get("icon");
+    fx.icon = icon ? _spriteFind(icon) : -1;
+}
+
+// Whole degrees, truncated, in 0..359 for the usual screen directions
+// (y grows downwards, so callers pass the y difference upside down).
+int degrees(float y, float x) {
+    int a = static_cast<int>(std::atan2(y, x) * kRadToDeg);
+    return a < 0 ? a + 360 : a;
+}
+
+// An entity without an animator looks to the right.
+int facingAngle(EntityId e) {
+    const auto* anim = _componentGet<Animator>(e, cAnimator);
+    if (!anim || anim->facing < 0 || anim->facing >= Facing_count) return 0;
+    return kFacingAngle[anim->facing];
+}
+
+// The lunge goes where the owner is steering, by whole axis steps: a stick
+// short of full deflection counts as 0 on that axis. Standing still, it goes
+// where the owner faces.
+int lungeAngle(EntityId owner) {
+    const auto* cmd = _componentGet<Command>(owner, cCommand);
+    if (cmd && (cmd->dirX != 0.0f || cmd->dirY != 0.0f)) {
+        int x = static_cast<int>(cmd->dirX);
+        int y = static_cast<int>(cmd->dirY);
+        return degrees(static_cast<float>(-y), static_cast<float>(x));
+    }
+    return facingAngle(owner);
+}
+
+void gainExperience(EntityId owner, int targetLevel) {
+    auto* actor = _componentGet<Actor>(owner, cActor);
+    if (!actor) return;
+    int gain = targetLevel - actor->level + 1;
+    if (gain <= 0) return;
+    actor->xp += gain;
+    while (actor->xp > kXpPerLevel) {
+        actor->level += 1;
+        actor->xp -= kXpPerLevel;
+        logDebug("LEvel up! Now %d", actor->level);
+    }
+}
+
+void kill(EntityId owner, EntityId target, const Position& at) {
+    if (auto* od = _componentGet<OnDestroy>(target, cOnDestroy)) {
+        particleStart(od->particlesDie, at.x, at.y, kParticleHeight);
+        if (_componentGet(target, cBoss)) {
+            logDebug("BOSS DEFEAT");
+            world.bossDefeated = true;
+        } else if (!od->tentacle) {
+            world.killCount += 1;
+        }
+        if (!od->tentacle) spawnCrowns(at.x, at.y, rand() % 5 + 1);
+    }
+    if (_componentGet(target, cPlayer)) _gameStateSet(GameState_gameOver);
+    auto* actor = _componentGet<Actor>(target, cActor);
+    actor->hp = 0;
+    int level = actor->level;
+    _entityDestroy(target);
+    gainExperience(owner, level);
+}
+
+// One target that got past faction, reach, immunity and direction. False
+// when it does not use up a single-target attack: an actor left unharmed.
+bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at, int angle) {
+    if (auto* b = _componentGet<Breakable>(target, cBreakable)) {
+        b->hitsLeft -= 1;
+        if (b->hitsLeft > 0) _componentAdd<Shake>(target, cShake)->framesLeft = 16;
+        return true;
+    }
+    auto* actor = _componentGet<Actor>(target, cActor);
+    if (!actor) return false;
+    int dmg = a.damage + effectiveStat(owner, Stat_atk) - effectiveStat(target, Stat_def);
+    // lck 4 is a one-in-ten chance.
+    if (rand() % 100 < effectiveStat(owner, Stat_lck) * 25 / 10) {
+        playSound("crit");
+        particleStart(_particleSystemFind("pt_crit"), at.x, at.y, kParticleHeight);
+        dmg *= 2;
+    }
+    if (dmg < 1) return false;
+    if (a.hitstop > 0) _hitstopStart(a.hitstop);
+    // Health drops by half the damage, rounded up.
+    actor->hp -= (dmg + 1) / 2;
+    if (actor->hp > 0) {
+        playSound("hit1");
+        auto* push = _componentAdd<Impulse>(target, cImpulse);
+        push->strength = a.knockback;
+        push->angle = angle;
+        enterActionState(target, ActionState_hurt);
+    } else {
+        kill(owner, target, at);
+    }
+    return true;
+}
+
+void hitScan(EntityId owner, const Position& from, const Attack& a) {
+    const auto* ownerActor = _componentGet<Actor>(owner, cActor);
+    int ownerFaction = ownerActor ? ownerActor->faction : 0;
+    int facing = facingAngle(owner);
+    long long range = a.range;
+    EntityId t;
+    Position* pos;
+    _queryEntity(&t);
+    _queryColumn(cPosition, &pos);
+    _queryBegin();
+    while (_queryNext()) {
+        if (!_entityValid(t)) continue;  // killed earlier in this scan
+        const auto* actor = _componentGet<Actor>(t, cActor);
+        if (actor && actor->faction == ownerFaction && !a.friendlyFire) continue;
+        long long dx = pos->x - from.x, dy = pos->y - from.y;
+        if (dx * dx + dy * dy > range * range) continue;
+        if (_componentGet(t, cRolling)) continue;
+        const auto* cheats = _componentGet<Cheats>(t, cCheats);
+        if (cheats && cheats->god) continue;
+        int angle = degrees(static_cast<float>(from.y - pos->y), static_cast<float>(pos->x - from.x));
+        if (!a.surround) {
+            int diff = ((angle - facing) % 360 + 360) % 360;
+            if (diff >= 91 && diff <= 269) continue;  // behind the owner
+        }
+        Position at = *pos;
+        if (strike(owner, a, t, at, angle) && !a.aoe) break;
+    }
+    _queryEnd();
+}
+
+}  // namespace
+
+void loadAttacks() { registryLoad("attacks.ini", attacks, "Max attacks exceeded", readAttack); }
+
+void loadStatusEffects() {
+    registryLoad("statusfx.ini", statusEffects, "Max status effects exceeded", readStatusEffect);
+}
+
+int _attackFind(const char* name) { return registryFind(attacks.entries, attacks.count, name, "attack"); }
+
+int _statusEffectFind(const char* name) {
+    return registryFind(statusEffects.entries, statusEffects.count, name, "status effect");
+}
+
+void statusEffectAdd(EntityId e, int fx) {
+    auto* s = _componentEnsure<StatusEffects>(e, cStatusEffects);
+    if (!s) return;
+    for (int i = 0; i < 4; ++i) {
+        if (s->framesLeft[i] == 0) {
+            s->effect[i] = fx;
+            s->framesLeft[i] = kStatusEffectFrames;
+            return;
+        }
+    }
+}
+
+// Worn equipment joins the sum for the player once the inventory knows what
+// is worn.
+int effectiveStat(EntityId e, int stat) {
+    const auto* actor = _componentGet<Actor>(e, cActor);
+    if (!actor) return 0;
+    int value = stat == Stat_atk ? actor->atk : stat == Stat_def ? actor->def : 0;
+    if (const auto* s = _componentGet<StatusEffects>(e, cStatusEffects)) {
+        for (int i = 0; i < 4; ++i) {
+            int fx = s->effect[i];
+            if (s->framesLeft[i] == 0 || fx < 0 || fx >= statusEffects.count) continue;
+            if (statusEffects.entries[fx].stat == stat) value += statusEffects.entries[fx].change;
+        }
+    }
+    return value;
+}
+
+void systemAttacks() {
+    EntityId e;
+    Actor* actor;
+    Position* pos;
+    Attacking* unused;
+    _queryEntity(&e);
+    _queryColumn(cActor, &actor);
+    _queryColumn(cPosition, &pos);
+    _queryColumn(cAttacking, &unused);
+    _queryBegin();
+    while (_queryNext()) {
+        // An earlier owner's hit may have ended this attack or killed its owner.
+        auto* atk = _componentGet<Attacking>(e, cAttacking);
+        if (!atk || atk->attack < 0 || atk->attack >= attacks.count) continue;
+        const Attack& a = attacks.entries[atk->attack];
+        int f = ++atk->frame;
+        const auto* cmd = _componentGet<Command>(e, cCommand);
+        if (f > a.hitDelay && cmd) {
+            float speed = static_cast<float>(actor->moveSpeed);
+            _displacementAdd(e, static_cast<int>(speed * cmd->dirX * a.moveFactor),
+                             static_cast<int>(speed * cmd->dirY * a.moveFactor));
+        }
+        if (f == 1) {
+            auto* lunge = _componentEnsure<Impulse>(e, cImpulse);
+            lunge->strength = a.launch;
+            lunge->angle = lungeAngle(e);
+        }
+        if (f == a.hitDelay) {
+            Position from = *pos;
+            hitScan(e, from, a);
+            // With friendly fire the owner may have hurt or killed itself.
+            atk = _componentGet<Attacking>(e, cAttacking);
+            if (!atk) continue;
+        }
+        if (f > a.duration) {
+            if (atk->nextAttack != -1) {
+                atk->attack = atk->nextAttack;
+                atk->nextAttack = -1;
+                atk->frame = 0;
+            } else {
+                enterActionState(e, ActionState_free);
+            }
+        }
+    }
+    _queryEnd();
+}
+
+void systemStatusEffects() {
+    StatusEffects* s;
+    _queryColumn(cStatusEffects, &s);
+    _queryBegin();
+    while (_queryNext()) {
+        for (int i = 0; i < 4; ++i) {
+            if (s->framesLeft[i] != 0) s->framesLeft[i] -= 1;
+        }
+    }
+    _queryEnd();
+}
+
+}  // namespace vh
