@@ -12,6 +12,7 @@
 #include "rpg/gameui.h"
 #include "sim/actions.h"
 #include "sim/combat.h"
+#include "sim/particles.h"
 #include "sim/world_step.h"
 #include "support/canvas.h"
 #include "support/support.h"
@@ -125,6 +126,7 @@ protected:
     }
     void TearDown() override {
         _entityResetAll();
+        emitters = Emitters{};  // no hit sparks left for later tests
         assetsForget();
         canvas_.reset();
     }
