@@ -12,6 +12,7 @@
 #include "rpg/gameui.h"
 #include "sim/actions.h"
 #include "sim/combat.h"
+#include "sim/enemy.h"
 #include "sim/particles.h"
 #include "sim/world_step.h"
 #include "support/canvas.h"
@@ -474,6 +475,24 @@ TEST_F(CombatTest, PressingAttackAgainChainsTheCombo) {
     EXPECT_EQ(atk->nextAttack, -1);
 }
 
+
+TEST_F(CombatTest, EnemiesStrikeFromTheReachOfTheirDefaultAttack) {
+    Attack a = basic();
+    a.range = 160;
+    int atk = addAttack(a);
+    EntityId hero = fighter(0, 0, 0);
+    _componentAdd(hero, cPlayer);
+    for (int distance : {160, 161}) {
+        EntityId slime = fighter(distance, 0, 1);
+        _componentGet<Actor>(slime, cActor)->defaultAttack = atk;
+        _componentAdd<Command>(slime, cCommand);
+        _componentAdd<Enemy>(slime, cEnemy)->target = hero;
+        systemEnemyBehaviour();
+        EXPECT_EQ(_componentGet<Command>(slime, cCommand)->command,
+                  distance == 160 ? CommandKind_attack : CommandKind_move);
+        _entityDestroy(slime);
+    }
+}
 
 // ---------------------------------------------------------------- status effects
 
