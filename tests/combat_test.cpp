@@ -494,6 +494,24 @@ TEST_F(CombatTest, EnemiesStrikeFromTheReachOfTheirDefaultAttack) {
     }
 }
 
+TEST_F(CombatTest, TheWorldStepStartsAndPlaysAttacksInTheSameStep) {
+    int atk = addAttack(basic());
+    EntityId o = owner();
+    _componentGet<Actor>(o, cActor)->defaultAttack = atk;
+    auto* cmd = _componentAdd<Command>(o, cCommand);
+    cmd->command = CommandKind_attack;
+    statusEffectAdd(o, _statusEffectFind("strength"));
+    EntityId t = fighter(100, 0, 1);
+    worldStep();
+    cmd->command = CommandKind_none;
+    EXPECT_EQ(_componentGet<Attacking>(o, cAttacking)->frame, 1);
+    EXPECT_EQ(_componentGet<StatusEffects>(o, cStatusEffects)->framesLeft[0], kStatusEffectFrames - 1);
+    for (int step = 2; step < 9; ++step) worldStep();
+    EXPECT_EQ(hp(t), 10);
+    worldStep();
+    EXPECT_LT(hp(t), 10);
+}
+
 // ---------------------------------------------------------------- status effects
 
 class StatusEffectsTest : public ::testing::Test {
