@@ -95,7 +95,7 @@ void gainExperience(EntityId owner, int targetLevel) {
     }
 }
 
-void kill(EntityId owner, EntityId target, const Position& at) {
+void killTarget(EntityId owner, EntityId target, const Position& at) {
     if (auto* od = _componentGet<OnDestroy>(target, cOnDestroy)) {
         particleStart(od->particlesDie, at.x, at.y, kParticleHeight);
         if (_componentGet(target, cBoss)) {
@@ -142,7 +142,7 @@ bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at
         push->angle = angle;
         enterActionState(target, ActionState_hurt);
     } else {
-        kill(owner, target, at);
+        killTarget(owner, target, at);
     }
     return true;
 }
