@@ -4,6 +4,7 @@
 #include "entity/prefab.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "world/region.h"
 #include "sim/combat.h"
 #include "sim/particles.h"
 
@@ -38,6 +39,7 @@ void assetsForget() {
     attacks.count = 0;
     statusEffects.count = 0;
     prefabs.count = 0;
+    regionClear();
 }
 
 }  // namespace vh

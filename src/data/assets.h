@@ -6,8 +6,8 @@ namespace vh {
 // entries of the files read before it. Called once per run.
 void loadAssets();
 
-// Empties every registry (textures are left to their renderer), so a test can
-// load the data again on a fresh renderer.
+// Empties every registry and the loaded region (textures are left to their
+// renderer), so a test can load the data again on a fresh renderer.
 void assetsForget();
 
 }  // namespace vh

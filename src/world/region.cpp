@@ -181,6 +181,13 @@ int modeRead(int number) {
 
 int regionTilesPerRow() { return region.mode == 1 ? 20 : 16; }
 
+void regionClear() {
+    regionEmpty();
+    region.edgeTileCount = 0;
+    region.tileset = nullptr;
+    region.tilesetPath = nullptr;
+}
+
 void gameStart() {
     _entityResetAll();
     outlinesClear();

@@ -73,6 +73,10 @@ extern Region region;
 // loads region 2 and resets the combat counters.
 void gameStart();
 
+// No map at all: no layers, no edge tiles, and the tileset forgotten (its
+// texture belongs to the renderer it was made on).
+void regionClear();
+
 // Loads region `number`. When the map cannot be read, prints "failed to load
 // region %d" on standard output and leaves the region empty.
 void regionLoad(int number);
