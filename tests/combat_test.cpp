@@ -517,6 +517,7 @@ TEST_F(CombatTest, TheWorldStepStartsAndPlaysAttacksInTheSameStep) {
 class StatusEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        entityStoreStartup();
         assetsForget();
         _entityResetAll();
         define("strength", Stat_atk, 3);
