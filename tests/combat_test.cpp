@@ -10,6 +10,9 @@
 #include "entity/query.h"
 #include "entity/spawn.h"
 #include "rpg/gameui.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
+#include "rpg/loot.h"
 #include "sim/actions.h"
 #include "sim/combat.h"
 #include "sim/enemy.h"
@@ -159,7 +162,9 @@ protected:
         a->hp = a->maxHp = hp;
         a->moveSpeed = 20;
         a->defaultAttack = -1;
-        _componentAdd<OnDestroy>(e, cOnDestroy)->particlesDie = -1;
+        auto* od = _componentAdd<OnDestroy>(e, cOnDestroy);
+        od->particlesDie = -1;
+        od->lootTable = -1;
         return e;
     }
     EntityId owner(int facing = Facing_right) {
@@ -520,6 +525,7 @@ protected:
         entityStoreStartup();
         assetsForget();
         _entityResetAll();
+        playerInventory = PlayerInventory{};  // nothing worn
         define("strength", Stat_atk, 3);
         define("clumsy", Stat_def, -4);
         define("wisdom", Stat_mag, 5);

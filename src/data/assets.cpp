@@ -4,6 +4,8 @@
 #include "entity/prefab.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "rpg/items.h"
+#include "rpg/loot.h"
 #include "world/region.h"
 #include "sim/combat.h"
 #include "sim/particles.h"
@@ -21,8 +23,10 @@ void loadAssets() {
     loadParticles();   // particles.ini
     loadAttacks();        // attacks.ini
     loadStatusEffects();  // statusfx.ini
-    // itemtypes.ini, items.ini, loottables.ini and recipes.ini take their
-    // places here as they arrive.
+    loadItemTypes();      // itemtypes.ini
+    loadItems();          // items.ini
+    loadLootTables();     // loottables.ini
+    // recipes.ini takes its place here when crafting arrives.
     prefabsLoad();  // prefabs.ini, after setting up the entity store
     // Then villagers.ini, quest_objs.ini, quests.ini, dlgconvos.ini, dlgtrigger.ini.
 }
@@ -38,6 +42,9 @@ void assetsForget() {
     particleSystems.count = 0;
     attacks.count = 0;
     statusEffects.count = 0;
+    itemTypes.count = 0;
+    items.count = 0;
+    lootTables.count = 0;
     prefabs.count = 0;
     regionClear();
 }

@@ -21,6 +21,17 @@ void textCopy(char (&dst)[N], const char* src) {
     dst[n] = '\0';
 }
 
+// The name an entry is found by: its "name" unless its type says otherwise
+// with an overload of its own (found next to the type).
+template <typename T>
+char* registryKey(T& entry) {
+    return entry.name;
+}
+template <typename T>
+const char* registryKey(const T& entry) {
+    return entry.name;
+}
+
 template <typename T, int N>
 struct Registry {
     static constexpr int capacity = N;
@@ -34,7 +45,7 @@ template <typename T>
 int registryFind(const T* entries, int count, const char* name, const char* kind) {
     if (!name) return -1;
     for (int i = 0; i < count; ++i) {
-        if (strcmp(entries[i].name, name) == 0) return i;
+        if (strcmp(registryKey(entries[i]), name) == 0) return i;
     }
     logWarn("Cannot find %s %s", kind, name);
     return -1;
@@ -62,9 +73,12 @@ void registryLoad(const char* file, Registry<T, N>& reg, const char* fullMessage
         }
         T& entry = reg.entries[reg.count];
         entry = T{};
-        textCopy(entry.name, name);
+        char* key = registryKey(entry);
+        size_t n = strnlen(name, kNameSize - 1);
+        memcpy(key, name, n);
+        key[n] = '\0';
         reg.count += 1;
-        read(entry, entry.name);
+        read(entry, key);
     }
     iniClear();
 }

@@ -3,6 +3,8 @@
 #include "audio/audio.h"
 #include "data/parse.h"
 #include "gfx/sprite.h"
+#include "rpg/items.h"
+#include "rpg/loot.h"
 #include "sim/combat.h"
 #include "sim/particles.h"
 
@@ -65,10 +67,11 @@ struct RefKey {
     int Prefab::*field;
     ParseConvert find;  // warns "Cannot find <kind> %s" and gives -1
 };
-// Names of registries read earlier; the item and loot-table keys join this
-// table as those registries arrive.
+// Names of registries read earlier.
 constexpr RefKey kRefKeys[] = {
     {"defaultAttack", &Prefab::defaultAttack, _attackFind},
+    {"item", &Prefab::item, _itemFind},
+    {"lootTable", &Prefab::lootTable, _lootTableFind},
     {"soundDie", &Prefab::soundDie, _soundFind},
     {"particlesDie", &Prefab::particlesDie, _particleSystemFind},
     {"harvestedSprite", &Prefab::harvestedSprite, _spriteFind},
@@ -92,16 +95,22 @@ void readPrefab(Prefab& p, const char* name) {
     p.pushable = parseBool(get("pushable"), p.actor);
     p.controller = parseEnum(get("controller"), kControllerNames, Controller_none);
     p.interaction = parseEnum(get("interaction"), kInteractionKindNames, InteractionKind_none);
-    p.item = -1;
-    p.lootTable = -1;
     for (const RefKey& k : kRefKeys) {
         const char* value = get(k.key);
         p.*k.field = value ? k.find(value) : -1;
     }
     for (const DirectionalKey& k : kDirectionalKeys) parseDirectional(get(k.key), p.*k.field, _animationFind);
     textCopy(p.hintText, get("hintText"));
-    // Inventories name items; they are read once the item registry exists.
-    p.hasInventory = p.dropInvOnDestroy;
+    // Carried items: "invqty" only counts when "invitems" names at least one.
+    for (int& item : p.invItems) item = -1;
+    if (parseList(get("invitems"), p.invItems, kInventorySlots, _itemFind) > 0) {
+        p.hasInventory = true;
+        int n = parseList(get("invqty"), p.invQty, kInventorySlots, parseLeadingInt);
+        for (int i = n; i < kInventorySlots; ++i) p.invQty[i] = 1;
+    } else {
+        for (int& item : p.invItems) item = 0;
+    }
+    if (p.dropInvOnDestroy) p.hasInventory = true;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "entity/prefab.h"
 #include "main/log.h"
+#include "rpg/items.h"
 
 namespace vh {
 
@@ -131,9 +132,8 @@ void spawnItemDrop(int x, int y, int item) {
     EntityId e = spawnPrefab(x, y, prefabFindOrWarn("item_drop"));
     if (e == 0) return;
     _componentEnsure<Collectible>(e, cCollectible)->item = item;
-    // The item's icon shows once the item registry exists; until then the
-    // drop has no picture of its own.
-    _componentEnsure<Sprite>(e, cSprite)->sprite = -1;
+    const Item* it = itemGet(item);
+    _componentEnsure<Sprite>(e, cSprite)->sprite = it ? it->icon : -1;
 }
 
 void spawnCrowns(int x, int y, int count) {

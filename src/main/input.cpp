@@ -26,6 +26,9 @@ constexpr Binding kKeyboardBindings[] = {
     {Action_console, SDL_SCANCODE_GRAVE},  {Action_left, SDL_SCANCODE_LEFT},
     {Action_right, SDL_SCANCODE_RIGHT},    {Action_up, SDL_SCANCODE_UP},
     {Action_down, SDL_SCANCODE_DOWN},
+    // The weapon's skills, on the number keys above the letters.
+    {Action_attack1, SDL_SCANCODE_1},      {Action_attack2, SDL_SCANCODE_2},
+    {Action_attack3, SDL_SCANCODE_3},
 };
 
 constexpr Binding kControllerBindings[] = {
@@ -46,7 +49,7 @@ constexpr Binding kControllerBindings[] = {
     {Action_up, SDL_CONTROLLER_BUTTON_DPAD_UP},
     {Action_down, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
 };
-static_assert(sizeof kKeyboardBindings / sizeof kKeyboardBindings[0] == 13);
+static_assert(sizeof kKeyboardBindings / sizeof kKeyboardBindings[0] == 16);
 static_assert(sizeof kControllerBindings / sizeof kControllerBindings[0] == Action_count);
 
 bool validAction(Action a) { return a >= 0 && a < Action_count; }

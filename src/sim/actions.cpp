@@ -7,9 +7,12 @@
 #include "gfx/sprite.h"
 #include "main/config.h"
 #include "main/input.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
 #include "sim/combat.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
+#include "sim/pickups.h"
 #include "world/worldview.h"
 
 namespace vh {
@@ -47,11 +50,24 @@ void startRoll(EntityId e, float dirX, float dirY) {
     roll->dy = static_cast<int>(roll->speed * dirY);
 }
 
-// The attack a command asks for: the default attack, or a skill of the
-// worn weapon once the player wears one.
-int chosenAttack(const Actor& actor, const Command& cmd) {
+// The attack a command asks for: the default attack, or for the player one
+// of the worn weapon's skills. Only a weapon lends skills, so an armour
+// worn in the weapon slot lends none.
+int chosenAttack(EntityId e, const Actor& actor, const Command& cmd) {
     if (cmd.attackSlot == 0) return actor.defaultAttack;
-    return -1;
+    if (cmd.attackSlot < 1 || cmd.attackSlot > 3 || !_componentGet(e, cPlayer)) return -1;
+    int weapon = _inventoryEquippedItem(EquipSlot_weapon);
+    if (itemCategory(weapon) != ItemCategory_weapon) return -1;
+    return items.entries[weapon].skill[cmd.attackSlot - 1];
+}
+
+// Sideways when the direction is an even diagonal.
+void faceDirection(Animator& a, float dirX, float dirY) {
+    if (std::fabs(dirX) >= std::fabs(dirY)) {
+        a.facing = dirX > 0 ? Facing_right : Facing_left;
+    } else {
+        a.facing = dirY > 0 ? Facing_down : Facing_up;
+    }
 }
 
 void dispatchFree(EntityId e, Command& cmd, Actor& actor) {
@@ -66,17 +82,18 @@ void dispatchFree(EntityId e, Command& cmd, Actor& actor) {
         case CommandKind_move:
             if (auto* a = _componentGet<Animator>(e, cAnimator)) {
                 a->state = AnimState_walk;
-                // An even diagonal faces sideways.
-                if (std::fabs(cmd.dirX) >= std::fabs(cmd.dirY)) {
-                    a->facing = cmd.dirX > 0 ? Facing_right : Facing_left;
-                } else {
-                    a->facing = cmd.dirY > 0 ? Facing_down : Facing_up;
-                }
+                faceDirection(*a, cmd.dirX, cmd.dirY);
             }
             break;
         case CommandKind_attack: {
-            int attack = chosenAttack(actor, cmd);
+            int attack = chosenAttack(e, actor, cmd);
             if (attack != -1) {
+                // An enemy turns to what it bites; the player attacks the
+                // way he faces.
+                auto* a = _componentGet<Animator>(e, cAnimator);
+                if (a && _componentGet(e, cEnemy) && (cmd.dirX != 0.0f || cmd.dirY != 0.0f)) {
+                    faceDirection(*a, cmd.dirX, cmd.dirY);
+                }
                 auto* atk = static_cast<Attacking*>(enterActionState(e, ActionState_attacking));
                 if (atk) atk->attack = attack;
             }
@@ -210,6 +227,25 @@ int animationLength(int animation) {
 
 namespace {
 
+constexpr long long kAttractDistSq = 256LL * 256LL;  // 16 pixels
+
+// Collectibles lying within reach of the player start flying to him.
+void attractCollectibles(EntityId player, const Position& at) {
+    EntityId c;
+    Position* pos;
+    Collectible* item;
+    _queryEntity(&c);
+    _queryColumn(cPosition, &pos);
+    _queryColumn(cCollectible, &item);
+    _queryBegin();
+    while (_queryNext()) {
+        if (_componentGet(c, cPickup)) continue;
+        long long dx = pos->x - at.x, dy = pos->y - at.y;
+        if (dx * dx + dy * dy <= kAttractDistSq) beginPickup(player, c);
+    }
+    _queryEnd();
+}
+
 int currentAnimationLength(EntityId e) {
     const auto* a = _componentGet<Animator>(e, cAnimator);
     return a ? animationLength(animatorAnimation(*a)) : 0;
@@ -227,7 +263,7 @@ void systemPlayerSense() {
     _queryBegin();
     while (_queryNext()) {
         if (actionState(e) == ActionState_free) world.interactionTarget = findInteractionTarget(e);
-        // Collectibles near the player start flying to it once pickups exist.
+        attractCollectibles(e, *pos);
         readPlayerInput(e);
     }
     _queryEnd();

@@ -10,9 +10,13 @@
 #include "gfx/sprite.h"
 #include "main/log.h"
 #include "rpg/gameui.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
+#include "rpg/loot.h"
 #include "sim/actions.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
+#include "sim/pickups.h"
 #include "sim/world_step.h"
 
 namespace vh {
@@ -25,6 +29,7 @@ namespace {
 constexpr float kRadToDeg = 57.2958f;
 constexpr int kXpPerLevel = 50;
 constexpr int kParticleHeight = 4;  // pixels above the ground for hit and death bursts
+constexpr int kShakeFrames = 16;
 
 void readAttack(Attack& a, const char* name) {
     auto get = [name](const char* key) { return iniGet(name, key); };
@@ -45,6 +50,9 @@ void readAttack(Attack& a, const char* name) {
     const char* next = get("next");
     a.next = next ? _attackFind(next) : -1;
     a.hitstop = parseInt(get("hitstop"), 0);
+    // Optional moves of its own, one name for every facing or one per facing.
+    for (int& anim : a.anim) anim = -1;
+    parseDirectional(get("anim"), a.anim, _animationFind);
 }
 
 void readStatusEffect(StatusEffect& fx, const char* name) {
@@ -69,16 +77,12 @@ int facingAngle(EntityId e) {
     return kFacingAngle[anim->facing];
 }
 
-// The lunge goes where the owner is steering, by whole axis steps: a stick
-// short of full deflection counts as 0 on that axis. Standing still, it goes
+// The lunge goes where the owner is steering, partial stick deflections and
+// an enemy's unit direction to its target included. Standing still, it goes
 // where the owner faces.
 int lungeAngle(EntityId owner) {
     const auto* cmd = _componentGet<Command>(owner, cCommand);
-    if (cmd && (cmd->dirX != 0.0f || cmd->dirY != 0.0f)) {
-        int x = static_cast<int>(cmd->dirX);
-        int y = static_cast<int>(cmd->dirY);
-        return degrees(static_cast<float>(-y), static_cast<float>(x));
-    }
+    if (cmd && (cmd->dirX != 0.0f || cmd->dirY != 0.0f)) return degrees(-cmd->dirY, cmd->dirX);
     return facingAngle(owner);
 }
 
@@ -97,6 +101,7 @@ void gainExperience(EntityId owner, int targetLevel) {
 
 void killTarget(EntityId owner, EntityId target, const Position& at) {
     if (auto* od = _componentGet<OnDestroy>(target, cOnDestroy)) {
+        _lootRoll(od->lootTable, at.x, at.y);
         particleStart(od->particlesDie, at.x, at.y, kParticleHeight);
         if (_componentGet(target, cBoss)) {
             logDebug("BOSS DEFEAT");
@@ -106,6 +111,7 @@ void killTarget(EntityId owner, EntityId target, const Position& at) {
         }
         if (!od->tentacle) spawnCrowns(at.x, at.y, rand() % 5 + 1);
     }
+    dropCarriedItems(target, at.x, at.y);
     if (_componentGet(target, cPlayer)) _gameStateSet(GameState_gameOver);
     auto* actor = _componentGet<Actor>(target, cActor);
     actor->hp = 0;
@@ -119,7 +125,11 @@ void killTarget(EntityId owner, EntityId target, const Position& at) {
 bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at, int angle) {
     if (auto* b = _componentGet<Breakable>(target, cBreakable)) {
         b->hitsLeft -= 1;
-        if (b->hitsLeft > 0) _componentAdd<Shake>(target, cShake)->framesLeft = 16;
+        if (b->hitsLeft > 0) {
+            _componentAdd<Shake>(target, cShake)->framesLeft = kShakeFrames;
+        } else {
+            breakObject(target);
+        }
         return true;
     }
     auto* actor = _componentGet<Actor>(target, cActor);
@@ -203,12 +213,39 @@ void statusEffectAdd(EntityId e, int fx) {
     }
 }
 
-// Worn equipment joins the sum for the player once the inventory knows what
-// is worn.
+namespace {
+
+// The value of the item worn in that place when it is of the category; 0
+// otherwise.
+int wornValue(int slotKind, int category) {
+    int item = _inventoryEquippedItem(slotKind);
+    return itemCategory(item) == category ? items.entries[item].value : 0;
+}
+
+// What the player's worn items add to a stat: the weapon's attack, the
+// head and body armour's defence, the accessory's luck.
+int equipmentBonus(int stat) {
+    switch (stat) {
+        case Stat_atk:
+            return wornValue(EquipSlot_weapon, ItemCategory_weapon);
+        case Stat_def:
+            return wornValue(EquipSlot_head, ItemCategory_armor) + wornValue(EquipSlot_body, ItemCategory_armor);
+        case Stat_lck: {
+            const Item* accessory = itemGet(_inventoryEquippedItem(EquipSlot_accessory));
+            return accessory ? accessory->lck : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
 int effectiveStat(EntityId e, int stat) {
     const auto* actor = _componentGet<Actor>(e, cActor);
     if (!actor) return 0;
     int value = stat == Stat_atk ? actor->atk : stat == Stat_def ? actor->def : 0;
+    if (_componentGet(e, cPlayer)) value += equipmentBonus(stat);
     if (const auto* s = _componentGet<StatusEffects>(e, cStatusEffects)) {
         for (int i = 0; i < 4; ++i) {
             int fx = s->effect[i];

@@ -29,6 +29,7 @@ struct Attack {
     int sound;         // sound index or -1; kept, unused
     int next;          // combo follow-up, attack index or -1
     int hitstop;       // frames the whole game freezes after a damaging hit
+    int anim[4];       // animation per facing (left, right, up, down) while it runs; -1 = the owner's own
 };
 
 constexpr int kMaxAttacks = 256;
@@ -62,8 +63,9 @@ int _statusEffectFind(const char* name);
 // four are running.
 void statusEffectAdd(EntityId e, int fx);
 
-// e's stat as a fight sees it: the base value plus every running status
-// effect. Not clamped; 0 for an entity that is not a valid actor.
+// e's stat as a fight sees it: the base value, what the player wears, and
+// every running status effect. Not clamped; 0 for an entity that is not a
+// valid actor.
 int effectiveStat(EntityId e, int stat);
 
 // The systems, in the order the world step runs them.

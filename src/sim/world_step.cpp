@@ -8,6 +8,7 @@
 #include "sim/enemy.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
+#include "sim/pickups.h"
 
 namespace vh {
 
@@ -49,8 +50,7 @@ void cameraFollow() {
 // One fixed step. Movement of every kind is only gathered in Displacement,
 // applied once near the end and then corrected by collision, so the order of
 // these lines is the game's physics. Systems that arrive later take their
-// places in this list: the boss (4), pickup flight and shake before impulses (11, 12), hints
-// before displacement (14).
+// places in this list: the boss (4) and hints before displacement (14).
 void worldStep() {
     _queryFrameCheck();
     world.interactionTarget = -1;
@@ -63,6 +63,8 @@ void worldStep() {
     systemRollTimer();            // 8
     systemAlertTimer();           // 9
     systemStatusEffects();        // 10
+    systemPickupFlight();         // 11
+    systemShake();                // 12
     systemImpulses();             // 13
     systemApplyDisplacement();    // 15
     systemSolidVsSolid();         // 16

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "data/ini.h"
 #include "data/parse.h"
@@ -10,6 +11,8 @@
 #include "entity/spawn.h"
 #include "gfx/sprite.h"
 #include "main/log.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
 #include "sim/world_step.h"
 #include "world/outline.h"
 #include "world/zz_tiled.h"
@@ -94,11 +97,21 @@ int propertyInt(const TiledProperty& p) {
     return parseInt(p.text.c_str(), 0);
 }
 
-// Villager names ("npcName") and carried items ("invitems", "invqty") are
-// looked up in registries that arrive with the villagers and items.
+// Villager names ("npcName") are looked up in a registry that arrives with
+// the villagers.
 void propertiesApply(EntityId e, const TiledObject& object) {
     for (const TiledProperty& p : object.properties) {
-        if (p.name == "hintText") {
+        if (p.name == "invitems") {
+            auto* inv = _componentEnsure<Inventory>(e, cInventory);
+            int n = parseList(p.text.c_str(), inv->items, kInventorySlots, _itemFind);
+            for (int i = n; i < kInventorySlots; ++i) inv->items[i] = -1;
+        } else if (p.name == "invqty") {
+            auto* inv = _componentEnsure<Inventory>(e, cInventory);
+            // A single count may have been typed as an int property.
+            std::string text = p.type == TiledPropertyType_int ? std::to_string(p.value) : p.text;
+            int n = parseList(text.c_str(), inv->qty, kInventorySlots, parseLeadingInt);
+            for (int i = n; i < kInventorySlots; ++i) inv->qty[i] = 1;
+        } else if (p.name == "hintText") {
             Hint* hint = _componentEnsure<Hint>(e, cHint);
             textCopy(hint->text, p.text.c_str());
             // Hint texts are written with underscores between the words.
@@ -192,6 +205,7 @@ void gameStart() {
     _entityResetAll();
     outlinesClear();
     region.edgeTileCount = 0;
+    _inventoryReset();
     regionLoad(2);
     world.killCount = 0;
     world.bossDefeated = false;

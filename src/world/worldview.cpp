@@ -10,6 +10,7 @@
 #include "main/config.h"
 #include "main/log.h"
 #include "rpg/gameui.h"
+#include "sim/combat.h"
 #include "sim/enemy.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
@@ -92,6 +93,19 @@ void entryTint(DrawQueueEntry& entry, EntityId e) {
     entry.b = kHighlightB;
 }
 
+// A weapon skill may bring moves of its own; every other attack shows the
+// animator's attack list.
+int attackAnimation(EntityId e, const Animator& anim) {
+    if (anim.state == AnimState_attack && anim.facing >= 0 && anim.facing < Facing_count) {
+        const auto* atk = _componentGet<Attacking>(e, cAttacking);
+        if (atk && atk->attack >= 0 && atk->attack < attacks.count) {
+            int own = attacks.entries[atk->attack].anim[anim.facing];
+            if (own != -1) return own;
+        }
+    }
+    return animatorAnimation(anim);
+}
+
 void animatorsQueue() {
     EntityId e = 0;
     Position* pos = nullptr;
@@ -113,7 +127,7 @@ void animatorsQueue() {
         entry.x = pos->x / kSubpixels;
         entry.y = pos->y / kSubpixels;
         entry.z = pos->z;
-        entry.index = animatorAnimation(*anim);
+        entry.index = attackAnimation(e, *anim);
         entry.tick = anim->frame;
         entryTint(entry, e);
         // A hit stop freezes the animations along with the world.
