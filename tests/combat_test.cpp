@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -603,6 +605,159 @@ TEST_F(StatusEffectsTest, OnlyLiveActorsHaveStats) {
     EXPECT_EQ(effectiveStat(-1, Stat_atk), 0);
     _entityDestroy(hero);
     EXPECT_EQ(effectiveStat(hero, Stat_atk), 0);
+}
+
+// ---------------------------------------------------------------- equipment
+
+// The hero's worn items, built by hand: a type per category and items worn
+// wherever a case puts them.
+class EquipmentTest : public StatusEffectsTest {
+protected:
+    void SetUp() override {
+        StatusEffectsTest::SetUp();
+        itemTypes.count = 0;
+        for (int category : {int(ItemCategory_misc), int(ItemCategory_weapon), int(ItemCategory_armor)}) {
+            itemTypes.entries[itemTypes.count++].category = category;
+        }
+        item("Sword", 1, 5, EquipSlot_none, 0);
+        item("Cap", 2, 2, EquipSlot_head, 0);
+        item("Mail", 2, 3, EquipSlot_body, 0);
+        item("Charm", 2, 9, EquipSlot_accessory, 2);
+        item("Stick", 0, 4, EquipSlot_none, 0);   // misc
+        item("Hood", 1, 6, EquipSlot_none, 3);    // a weapon by type
+    }
+    static void item(const char* id, int type, int value, int equip, int lck) {
+        Item& it = items.entries[items.count++];
+        it = Item{};
+        textCopy(it.id, id);
+        it.type = type;
+        it.value = value;
+        it.equip = equip;
+        it.lck = lck;
+        for (int& s : it.skill) s = -1;
+    }
+    // Puts the items in slots 0.. worn in the given places.
+    static void wear(const std::vector<std::pair<int, int>>& worn) {
+        playerInventory = PlayerInventory{};
+        for (size_t s = 0; s < worn.size(); ++s) playerInventory.slots[s] = {worn[s].first, 1, worn[s].second};
+    }
+};
+
+TEST_F(EquipmentTest, WornItemsAddToThePlayersStats) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> worn;  // item, place
+        int atk, def, lck;
+    };
+    const Case cases[] = {
+        {"nothing worn", {}, 2, 1, 0},
+        {"sword, cap, mail and charm", {{0, 1}, {1, 2}, {2, 3}, {3, 4}}, 7, 6, 2},
+        {"carried, not worn", {{0, 0}, {2, 0}}, 2, 1, 0},
+        {"only the first worn of a place counts", {{2, 3}, {1, 3}}, 2, 4, 0},
+        {"a misc item in the weapon place adds nothing", {{4, 1}}, 2, 1, 0},
+        {"a weapon on the head adds no defence", {{5, 2}}, 2, 1, 0},
+        {"an accessory adds its luck whatever its type", {{5, 4}}, 2, 1, 3},
+        {"an item outside the table is none", {{99, 1}, {-1, 3}}, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wear(c.worn);
+        EXPECT_EQ(effectiveStat(hero, Stat_atk), c.atk);
+        EXPECT_EQ(effectiveStat(hero, Stat_def), c.def);
+        EXPECT_EQ(effectiveStat(hero, Stat_lck), c.lck);
+    }
+    // With a tonic running, and for a slime whatever the hero wears.
+    wear({{0, 1}});
+    statusEffectAdd(hero, 0);
+    EXPECT_EQ(effectiveStat(hero, Stat_atk), 10);
+    for (int i = 0; i < kStatusEffectFrames; ++i) systemStatusEffects();
+    EXPECT_EQ(effectiveStat(hero, Stat_atk), 7);
+    EntityId slime = _entityCreate();
+    _componentAdd<Actor>(slime, cActor)->def = 1;
+    EXPECT_EQ(effectiveStat(slime, Stat_def), 1);
+}
+
+TEST_F(EquipmentTest, TheWornWeaponLendsItsSkillsToSlotsOneToThree) {
+    attacks.count = 0;
+    for (const char* name : {"swing", "spin", "dash"}) textCopy(attacks.entries[attacks.count++].name, name);
+    items.entries[0].skill[0] = 1;
+    items.entries[0].skill[2] = 2;
+    auto* actor = _componentGet<Actor>(hero, cActor);
+    actor->defaultAttack = 0;
+    auto* cmd = _componentAdd<Command>(hero, cCommand);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> worn;
+        int slot;
+        int attack;  // -1: stays free
+    };
+    const Case cases[] = {
+        {"slot 0 is the default attack", {{0, 1}}, 0, 0},
+        {"slot 1", {{0, 1}}, 1, 1},
+        {"slot 2 has no skill", {{0, 1}}, 2, -1},
+        {"slot 3", {{0, 1}}, 3, 2},
+        {"no weapon worn", {{0, 0}}, 1, -1},
+        {"a misc item worn as a weapon lends nothing", {{4, 1}}, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wear(c.worn);
+        enterActionState(hero, ActionState_free);
+        cmd->command = CommandKind_attack;
+        cmd->attackSlot = c.slot;
+        systemActionDispatch();
+        const auto* atk = _componentGet<Attacking>(hero, cAttacking);
+        EXPECT_EQ(atk ? atk->attack : -1, c.attack);
+    }
+    // Skills belong to the player: an enemy's slot 1 does nothing.
+    wear({{0, 1}});
+    _componentRemove(hero, cPlayer);
+    enterActionState(hero, ActionState_free);
+    cmd->attackSlot = 1;
+    systemActionDispatch();
+    EXPECT_EQ(_componentGet(hero, cAttacking), nullptr);
+}
+
+// ---------------------------------------------------------------- slimes bite
+
+TEST_F(CombatTest, LungesFollowTheCommandsDirectionAsItIs) {
+    Attack a = basic();
+    a.launch = 32;
+    int atk = addAttack(a);
+    struct Case {
+        float dirX, dirY;
+        int angle;
+    };
+    // A stick or an enemy's unit direction keeps its angle; standing still
+    // lunges where the owner faces (up here).
+    const Case cases[] = {{0.6f, 0.8f, 307}, {-0.5f, -0.5f, 135}, {1.0f, 0.0f, 0}, {-1.0f, 1.0f, 225}, {0, 0, 90}};
+    for (const Case& c : cases) {
+        EntityId o = owner(Facing_up);
+        auto* cmd = _componentAdd<Command>(o, cCommand);
+        cmd->dirX = c.dirX;
+        cmd->dirY = c.dirY;
+        start(o, atk);
+        systemAttacks();
+        EXPECT_EQ(_componentGet<Impulse>(o, cImpulse)->angle, c.angle) << c.dirX << ", " << c.dirY;
+        _entityDestroy(o);
+    }
+}
+
+TEST_F(CombatTest, SlimesFromEverySideHurtAHeroWhoStandsStill) {
+    for (int direction = 0; direction < 360; direction += 45) {
+        SCOPED_TRACE(direction);
+        _entityResetAll();
+        _inventoryReset();
+        EntityId hero = spawnPrefab(20000, 20000, prefabFind("player"));
+        // 30 pixels away, in sight and short of the distance that plans a path.
+        double rad = direction * 3.14159265 / 180.0;
+        EntityId slime = spawnPrefab(20000 + static_cast<int>(std::cos(rad) * 480),
+                                     20000 - static_cast<int>(std::sin(rad) * 480), prefabFind("slime"));
+        ASSERT_NE(slime, 0);
+        int full = hp(hero);
+        for (int step = 0; step < 240 && hp(hero) == full; ++step) worldStep();
+        EXPECT_LT(hp(hero), full);
+    }
 }
 
 }  // namespace

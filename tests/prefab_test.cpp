@@ -3,9 +3,12 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "entity/prefab.h"
 #include "gfx/sprite.h"
+#include "rpg/items.h"
+#include "rpg/loot.h"
 #include "support/support.h"
 
 namespace vh {
@@ -22,11 +25,18 @@ protected:
         for (const char* n : {"walkSide", "walkUp"}) textCopy(animations.entries[animations.count++].name, n);
         sprites.count = 0;
         textCopy(sprites.entries[sprites.count++].name, "crate");
+        // Two items ("Berry", "Tonic") and a loot table ("crate").
+        items.count = 0;
+        for (const char* n : {"Berry", "Tonic"}) textCopy(items.entries[items.count++].id, n);
+        lootTables.count = 0;
+        textCopy(lootTables.entries[lootTables.count++].name, "crate");
     }
     void TearDown() override {
         animations.count = savedAnimations_;
         sprites.count = savedSprites_;
         prefabs.count = 0;
+        items.count = 0;
+        lootTables.count = 0;
     }
     void load(const std::string& text) {
         test::TempDir dir;
@@ -119,6 +129,33 @@ TEST_F(PrefabTest, KeysDefaultsAndConversions) {
              EXPECT_EQ(p.animIdle, 1);
          },
          {"Cannot find sprite Crate"}},
+        {"item = Tonic\nlootTable = crate",
+         [](const Prefab& p) {
+             EXPECT_EQ(p.item, 1);
+             EXPECT_EQ(p.lootTable, 0);
+         },
+         {}},
+        {"item = tonic\nlootTable = Crate",
+         [](const Prefab& p) {
+             EXPECT_EQ(p.item, -1);
+             EXPECT_EQ(p.lootTable, -1);
+         },
+         {"Cannot find item tonic", "Cannot find loot table Crate"}},
+        {"invitems = Berry, Ghost, Tonic\ninvqty = 3, x",
+         [](const Prefab& p) {
+             EXPECT_TRUE(p.hasInventory);
+             EXPECT_FALSE(p.dropInvOnDestroy);
+             EXPECT_EQ(std::vector<int>(p.invItems, p.invItems + 4), (std::vector<int>{0, -1, 1, -1}));
+             EXPECT_EQ(std::vector<int>(p.invQty, p.invQty + 4), (std::vector<int>{3, 0, 1, 1}));
+         },
+         {"Cannot find item Ghost"}},
+        // Counts without items are not read.
+        {"invqty = 4",
+         [](const Prefab& p) {
+             EXPECT_FALSE(p.hasInventory);
+             EXPECT_EQ(p.invQty[0], 0);
+         },
+         {}},
         {"hintText = Read_me\ndropInvOnDestroy = yes",
          [](const Prefab& p) {
              EXPECT_STREQ(p.hintText, "Read_me");  // underscores stay in the definition

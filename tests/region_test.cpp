@@ -163,6 +163,30 @@ TEST_F(RegionTest, TileObjectsSpawnWithTheirHints) {
     EXPECT_EQ(_componentGet<Hint>(_entityMake(3, componentStore.generation[3]), cHint), nullptr);
 }
 
+TEST_F(RegionTest, ObjectsCarryTheItemsTheMapGivesThem) {
+    mode(2);
+    map(mapJson(2, 1,
+                {tileLayer("ground", {17, 17}),
+                 objectLayer("things", mapObject("barrel", 2, "0", "16",
+                                                 stringProperty("invitems", "Berry, Ghost, WoodSword") + "," +
+                                                     stringProperty("invqty", "5, x")) +
+                                           "," + mapObject("barrel", 2, "16", "16", intProperty("invqty", 4)))}));
+    LogCapture log;
+    start();
+    EXPECT_EQ(log.problems(), std::vector<std::string>{"Cannot find item Ghost"});
+    const auto* inv = _componentGet<Inventory>(_entityMake(0, componentStore.generation[0]), cInventory);
+    ASSERT_NE(inv, nullptr);
+    EXPECT_EQ(std::vector<int>(inv->items, inv->items + 4), (std::vector<int>{2, -1, 0, -1}));
+    EXPECT_EQ(std::vector<int>(inv->qty, inv->qty + 4), (std::vector<int>{5, 0, 1, 1}));
+    EXPECT_FALSE(inv->dropOnDestroy);
+    // Counts alone make an inventory of nothing, not of the table's first item.
+    const auto* counts = _componentGet<Inventory>(_entityMake(1, componentStore.generation[1]), cInventory);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(counts->items[0], -1);
+    EXPECT_EQ(counts->qty[0], 4);
+    EXPECT_EQ(counts->qty[1], 1);
+}
+
 TEST_F(RegionTest, EdgeTilesLookAtTheirRowMajorNeighbours) {
     mode(2);
     // The last cell of row 0 sees row 1's first cell as its right neighbour,

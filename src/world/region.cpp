@@ -99,14 +99,25 @@ int propertyInt(const TiledProperty& p) {
 
 // Villager names ("npcName") are looked up in a registry that arrives with
 // the villagers.
+// The entity's inventory; one the map adds holds no items (-1), not the
+// first item of the table.
+Inventory* inventoryEnsure(EntityId e) {
+    if (auto* inv = _componentGet<Inventory>(e, cInventory)) return inv;
+    auto* inv = _componentAdd<Inventory>(e, cInventory);
+    if (inv) {
+        for (int& item : inv->items) item = -1;
+    }
+    return inv;
+}
+
 void propertiesApply(EntityId e, const TiledObject& object) {
     for (const TiledProperty& p : object.properties) {
         if (p.name == "invitems") {
-            auto* inv = _componentEnsure<Inventory>(e, cInventory);
+            auto* inv = inventoryEnsure(e);
             int n = parseList(p.text.c_str(), inv->items, kInventorySlots, _itemFind);
             for (int i = n; i < kInventorySlots; ++i) inv->items[i] = -1;
         } else if (p.name == "invqty") {
-            auto* inv = _componentEnsure<Inventory>(e, cInventory);
+            auto* inv = inventoryEnsure(e);
             // A single count may have been typed as an int property.
             std::string text = p.type == TiledPropertyType_int ? std::to_string(p.value) : p.text;
             int n = parseList(text.c_str(), inv->qty, kInventorySlots, parseLeadingInt);
