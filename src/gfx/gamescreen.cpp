@@ -1,6 +1,8 @@
 #include "gfx/gamescreen.h"
 
 #include "gfx/font.h"
+#include "gfx/hud.h"
+#include "gfx/invscreen.h"
 #include "gfx/panel.h"
 #include "rpg/gameui.h"
 #include "world/worldview.h"
@@ -31,10 +33,14 @@ void _gameUiDraw() {
         case GameState_play:
         case GameState_hitstop:
             worldDraw();
-            // The heads-up display goes on top once it exists.
+            _hudDraw();
             break;
         case GameState_console:
             worldDraw();
+            break;
+        case GameState_inventory:
+            // The window draws the world behind it itself.
+            _inventoryDraw();
             break;
         case GameState_pause:
             worldDraw();
@@ -49,8 +55,8 @@ void _gameUiDraw() {
             drawEndPanel("END OF DEMO");
             break;
         default:
-            // The inventory, dialog, crafting, chest and shop windows draw
-            // the world view first themselves.
+            // The dialog, crafting, chest and shop windows will draw the
+            // world view first themselves.
             worldDraw();
             break;
     }

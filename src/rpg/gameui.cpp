@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "gfx/invscreen.h"
 #include "main/app.h"
 #include "main/input.h"
 #include "main/log.h"
+#include "rpg/inventory.h"
 #include "sim/world_step.h"
 
 namespace vh {
@@ -16,13 +18,6 @@ namespace {
 
 // Frames the end panels wait before Escape leads back to the menu.
 constexpr int kEndPanelWait = 50;
-
-// The pause menu confirms on the release of confirm instead, so the press
-// that closed a window does not choose here as well.
-bool pauseConfirm() {
-    if (actionReleased(Action_confirm)) return true;
-    return !inputState.lastInputFromController && (actionPressed(Action_attack) || actionPressed(Action_interact));
-}
 
 void historyRecall() {
     int entry = ((console.historyNewest - console.historyBrowse + 1) % kConsoleHistory + kConsoleHistory) %
@@ -42,6 +37,7 @@ void updatePlay() {
         _gameStateSet(GameState_inventory);
         gameUi.invScroll = 0;
         gameUi.invScrollSmooth = 0;
+        _inventoryCompact();
     }
     // The frame in which a window opens still advances the world.
     worldStep();
@@ -86,7 +82,7 @@ void updatePause() {
         _gameStateSet(GameState_play);
         return;
     }
-    if (pauseConfirm()) {
+    if (windowConfirm()) {
         if (gameUi.cursor == 0) {
             _gameStateSet(GameState_play);
         } else {
@@ -112,6 +108,11 @@ void updateEndPanel(bool simulate) {
 
 }  // namespace
 
+bool windowConfirm() {
+    if (actionReleased(Action_confirm)) return true;
+    return !inputState.lastInputFromController && (actionPressed(Action_attack) || actionPressed(Action_interact));
+}
+
 void _gameStateSet(int state) {
     if (gameUi.state == GameState_console) inputTextEnd();
     gameUi.cursor = 0;
@@ -135,6 +136,8 @@ void _gameUiUpdate() {
             updatePause();
             break;
         case GameState_inventory:
+            _inventoryUpdate();
+            break;
         case GameState_craft:
         case GameState_chest:
         case GameState_shop:

@@ -47,6 +47,10 @@ extern GameUi gameUi;
 
 void _gameStateSet(int state);
 void _gameUiUpdate();
+// Confirm in a menu or window: the release of confirm, so the press that
+// closed a window does not choose in the next one as well; with keyboard
+// input also a press of attack or interact.
+bool windowConfirm();
 void _hitstopStart(int frames);
 
 }  // namespace vh

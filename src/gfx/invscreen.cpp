@@ -1,0 +1,123 @@
+#include "gfx/invscreen.h"
+
+#include <SDL.h>
+
+#include "entity/query.h"
+#include "gfx/font.h"
+#include "gfx/hud.h"
+#include "gfx/panel.h"
+#include "gfx/sprite.h"
+#include "main/app.h"
+#include "main/input.h"
+#include "rpg/gameui.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
+#include "world/worldview.h"
+
+namespace vh {
+
+namespace {
+
+// The window sits this far right of the canvas's left edge.
+constexpr int kWindowX = 53;
+// Rows of the list, 23 pixels apart from y 62 down.
+constexpr int kRowTop = 62;
+constexpr int kRowHeight = 23;
+// The part of the canvas the list shows through.
+constexpr SDL_Rect kListClip{93, 62, 131, 154};
+constexpr int kEquippedX = 125;
+
+// Keeps the chosen row inside the visible part of the list, then moves the
+// drawn scroll a tenth of the way there (kept in hundredths of a pixel).
+void scrollToCursor() {
+    int top = kRowHeight * gameUi.cursor;
+    if (gameUi.invScroll < top - 100) {
+        gameUi.invScroll = top - 100;
+    } else if (gameUi.invScroll > top - 30) {
+        gameUi.invScroll = top - 30;
+    }
+    if (gameUi.invScroll < 0) gameUi.invScroll = 0;
+    if (gameUi.invScroll != gameUi.invScrollSmooth / 100) {
+        gameUi.invScrollSmooth += (100 * gameUi.invScroll - gameUi.invScrollSmooth) / 10;
+    }
+}
+
+// The chosen row is drawn in its own frame; a mark beside the name would
+// cover the name's first letter.
+void drawRow(int s) {
+    const InventorySlot& slot = playerInventory.slots[s];
+    int y = kRowTop + kRowHeight * s;
+    const char* frame = s == gameUi.cursor ? "ui/invSlotSel" : slot.count == 0 ? "ui/invEmpty" : "ui/invSlot";
+    drawSprite(_spriteFind(frame), 40, y);
+    if (slot.count == 0) return;
+    // An item index that is not in the table shows as the bare slot frame.
+    const Item* item = itemGet(slot.item);
+    if (!item) return;
+    int font = _bfontFind("dialog_gray");
+    drawText(font, 63, y + 5, "%s", item->name);
+    drawIcon(item->icon, 42, y + 3);
+    if (item->type >= 0 && item->type < itemTypes.count) {
+        drawText(font, 64, y + 13, "(%s)", itemTypes.entries[item->type].name);
+    } else {
+        drawText(font, 64, y + 13, "Unknown (Error2)");
+    }
+    if (slot.equipped != 0) {
+        // Far enough left that the whole word fits the row.
+        drawText(font, kEquippedX, y + 13, "Equipped");
+    } else {
+        drawText(font, 152, y + 13, "*%d", slot.count);
+    }
+}
+
+void drawList() {
+    drawOffset = DrawOffset{kWindowX, -(gameUi.invScrollSmooth / 100)};
+    SDL_RenderSetClipRect(app.renderer, &kListClip);
+    for (int s = 0; s < kPlayerInventorySlots; ++s) drawRow(s);
+    SDL_RenderSetClipRect(app.renderer, nullptr);
+    drawOffset = DrawOffset{kWindowX, 0};
+}
+
+void drawDetails() {
+    int s = gameUi.cursor;
+    if (s < 0 || s >= kPlayerInventorySlots) return;
+    const InventorySlot& slot = playerInventory.slots[s];
+    if (slot.count == 0) return;
+    const Item* item = itemGet(slot.item);
+    if (!item) return;
+    drawTextBox(_bfontFind("dialog_extruded"), 187, 48, 93, 0.5f, "%s", item->name);
+    drawIcon(item->icon, 226, 95);
+    drawTextBox(_bfontFind("dialog"), 187, 162, 93, 0.5f, "%s", item->desc);
+}
+
+}  // namespace
+
+void _inventoryUpdate() {
+    if (actionReleased(Action_back) || actionReleased(Action_inventory)) {
+        // Nothing else happens in the frame the window closes.
+        _gameStateSet(GameState_play);
+        return;
+    }
+    if (actionPressed(Action_up) && gameUi.cursor > 0) gameUi.cursor -= 1;
+    if (actionPressed(Action_down) && gameUi.cursor < kPlayerInventorySlots - 1) gameUi.cursor += 1;
+    if (windowConfirm()) _inventoryActivate(gameUi.cursor);
+    scrollToCursor();
+}
+
+void _inventoryDraw() {
+    worldDraw();
+    if (!_entityValid(findPlayer())) return;
+    _hudDrawVitals();
+
+    drawOffset = DrawOffset{kWindowX, 0};
+    drawSprite(_spriteFind("ui/invPanel"), 30, 39);
+    drawSprite(_spriteFind("ui/invPanelBack"), 39, 165);
+    drawSprite(_spriteFind("ui/invTabs"), 30, 15);
+    drawList();
+    drawDetails();
+
+    drawOffset = DrawOffset{0, 0};
+    drawPanel(346, 4, 72, 16);
+    drawText(_bfontFind("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
+}
+
+}  // namespace vh

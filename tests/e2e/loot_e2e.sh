@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# A fight that pays, in the real program: in a small stone room the hero
+# picks up an iron sword lying at his feet, opens the inventory with C and
+# puts it on, kills a slime whose crowns fly to him, and breaks a crate
+# after its three hits.
+source "$(dirname "$0")/lib.sh"
+start_xvfb
+
+config=$'[Debug]\nshowPerf = no'
+
+# count ID X Y W H RRGGBB: pixels of that colour in a rectangle of the canvas
+# (the window shows it at twice its size).
+count() {
+  import -window "$1" -crop "$(($4 * 2))x$(($5 * 2))+$(($2 * 2))+$(($3 * 2))" -depth 8 txt:- 2>/dev/null |
+    grep -ci "#$6" || true
+}
+# crop ID X Y W H FILE: a rectangle of the canvas as an image.
+crop() { import -window "$1" -crop "$(($4 * 2))x$(($5 * 2))+$(($2 * 2))+$(($3 * 2))" "$6"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+tap() { press "$1" 0.07; }
+# The inventory window shows: its list well and the purse's panel.
+inventory_open() {
+  [ "$(count "$id" 93 62 131 154 333c57)" -gt 1000 ] && [ "$(count "$id" 346 4 72 16 f4f4f4)" -gt 10 ] ||
+    fail "the inventory is not open ($1)"
+}
+
+# The room: dirt inside a stone wall, the hero with the sword at his feet,
+# a crate just above him and a slime out of sight to the right.
+rm -rf "$E2E_DIR/room"
+mkdir -p "$E2E_DIR/room/assets/regions"
+for f in "$E2E_ROOT"/assets/*; do
+  [ "$(basename "$f")" = regions ] || ln -s "$f" "$E2E_DIR/room/assets/"
+done
+# A slime of two hit points, so one blow of the iron sword kills it.
+rm "$E2E_DIR/room/assets/prefabs.ini"
+sed '/^\[slime\]/,/^\[/ s/^hp = .*/hp = 2/' "$E2E_ROOT/assets/prefabs.ini" > "$E2E_DIR/room/assets/prefabs.ini"
+grep -A6 '^\[slime\]' "$E2E_DIR/room/assets/prefabs.ini" | grep -q '^hp = 2' || fail "the room's slime was not weakened"
+printf 'mode = 3\n' > "$E2E_DIR/room/assets/regions/region02.ini"
+w=30; h=16
+ground=""; bg=""
+for y in $(seq 0 $((h - 1))); do
+  for x in $(seq 0 $((w - 1))); do
+    if [ "$x" -eq 0 ] || [ "$y" -eq 0 ] || [ "$x" -eq $((w - 1)) ] || [ "$y" -eq $((h - 1)) ]; then
+      ground+="1,"; bg+="$((512 + 12)),"
+    else
+      ground+="17,"; bg+="$((512 + 6)),"
+    fi
+  done
+done
+object() {  # object ID TYPE X Y
+  printf '{"id": %d, "gid": 769, "type": "%s", "x": %d, "y": %d, "width": 16, "height": 16}' "$1" "$2" "$3" "$4"
+}
+cat > "$E2E_DIR/room/assets/regions/region02.json" <<JSON
+{"width": $w, "height": $h, "tilewidth": 16, "tileheight": 16, "orientation": "orthogonal",
+ "layers": [
+  {"name": "ground", "type": "tilelayer", "width": $w, "height": $h, "data": [${ground%,}]},
+  {"name": "bg", "type": "tilelayer", "width": $w, "height": $h, "data": [${bg%,}]},
+  {"name": "objects", "type": "objectgroup", "objects": [
+    $(object 1 player 200 130), $(object 2 iron_sword 200 134),
+    $(object 3 slime 330 130), $(object 4 crate 200 112)]}
+ ]}
+JSON
+rm -rf "$E2E_DIR/run"
+mkdir -p "$E2E_DIR/run"
+ln -s "$E2E_DIR/room/assets" "$E2E_DIR/run/assets"
+printf '%s\n' "$config" > "$E2E_DIR/run/config.ini"
+(cd "$E2E_DIR/run" && exec "$E2E_BIN" 2> "$E2E_DIR/stderr.log") &
+E2E_GAME_PID=$!
+wait_log 'Varnholde dev'
+id=$(game_window)
+xdotool mousemove --window "$id" 10 10
+wait_menu "$id"
+press Return
+sleep 1.5  # the sword flies in
+
+# The inventory: C opens it over the frozen room; the sword picked up lies
+# in the third row. Down twice and X put it on, which takes the wooden
+# sword off: the first row's "Equipped" becomes a count.
+press c
+sleep 0.4
+inventory_open first
+crop "$id" 93 62 131 22 "$E2E_DIR/row0_before.png"
+crop "$id" 93 108 131 22 "$E2E_DIR/row2_before.png"
+[ "$(count "$id" 93 108 131 22 94b0c2)" -gt 20 ] || fail "the picked-up sword is not in the third row"
+press Down
+press Down
+press x
+sleep 0.3
+crop "$id" 93 62 131 22 "$E2E_DIR/row0_after.png"
+crop "$id" 93 108 131 22 "$E2E_DIR/row2_after.png"
+same "$E2E_DIR/row0_before.png" "$E2E_DIR/row0_after.png" && fail "the wooden sword is still worn"
+same "$E2E_DIR/row2_before.png" "$E2E_DIR/row2_after.png" && fail "the iron sword was not put on"
+press c
+sleep 0.3
+echo "ok: the inventory puts on the second weapon"
+
+# The crate just above him: face it and strike three times. It shakes
+# twice and breaks on the third; what falls out flies to him.
+crate() { count "$id" 180 70 66 45 4a2f2a; }
+[ "$(crate)" -gt 0 ] || fail "no crate in sight"
+tap Up
+press x
+sleep 0.6
+press x
+sleep 0.6
+[ "$(crate)" -gt 0 ] || fail "the crate broke before its third hit"
+press x
+sleep 1.5
+[ "$(crate)" -eq 0 ] || fail "the crate did not break on its third hit"
+echo "ok: the crate broke on its third hit"
+
+# The slime further right: walk towards it until it comes, then swing
+# until it is gone. Its crowns fly to the hero and the purse grows.
+press c
+sleep 0.4
+inventory_open second
+crop "$id" 346 4 72 16 "$E2E_DIR/crowns_before.png"
+press c
+sleep 0.3
+slime() { count "$id" 0 30 426 190 38b764; }
+xdotool keydown Right; sleep 1.0; xdotool keyup Right
+[ "$(slime)" -gt 0 ] || fail "no slime in sight"
+for i in $(seq 1 20); do
+  press x
+  sleep 0.2
+  [ "$(slime)" -eq 0 ] && break
+done
+[ "$(slime)" -eq 0 ] || fail "the slime did not die"
+xdotool keydown Right; sleep 0.25; xdotool keyup Right
+sleep 1.5
+press c
+sleep 0.4
+inventory_open third
+crop "$id" 346 4 72 16 "$E2E_DIR/crowns_after.png"
+press c
+same "$E2E_DIR/crowns_before.png" "$E2E_DIR/crowns_after.png" && fail "no crowns reached the purse"
+echo "ok: the slime died and its crowns flew to the hero"
+
+stop_game
+expect_clean_log
+echo "loot_e2e passed"
