@@ -63,7 +63,7 @@ TEST_F(InputTest, OneKeyFeedsSeveralActionsWithEdges) {
     EXPECT_FALSE(actionReleased(Action_back));
 }
 
-TEST_F(InputTest, KeyboardTableCoversItsThirteenKeys) {
+TEST_F(InputTest, KeyboardTableCoversItsKeys) {
     struct Case {
         int scancode;
         Action action;
@@ -75,6 +75,9 @@ TEST_F(InputTest, KeyboardTableCoversItsThirteenKeys) {
         {SDL_SCANCODE_GRAVE, Action_console},  {SDL_SCANCODE_LEFT, Action_left},
         {SDL_SCANCODE_RIGHT, Action_right},    {SDL_SCANCODE_UP, Action_up},
         {SDL_SCANCODE_DOWN, Action_down},
+        // The worn weapon's skills on the number keys.
+        {SDL_SCANCODE_1, Action_attack1},      {SDL_SCANCODE_2, Action_attack2},
+        {SDL_SCANCODE_3, Action_attack3},
     };
     for (const auto& c : cases) {
         inputState = InputState{};

@@ -6,6 +6,7 @@
 
 #include "entity/prefab.h"
 #include "entity/spawn.h"
+#include "rpg/items.h"
 #include "support/support.h"
 
 namespace vh {
@@ -159,8 +160,22 @@ TEST_F(SpawnTest, DropsAndCrowns) {
     ASSERT_NE(drop, 0);
     EXPECT_EQ(_componentGet<Collectible>(drop, cCollectible)->item, 5);
     EXPECT_FALSE(_componentGet<Collectible>(drop, cCollectible)->gold);
-    EXPECT_NE(_componentGet<Sprite>(drop, cSprite), nullptr);
+    ASSERT_NE(_componentGet<Sprite>(drop, cSprite), nullptr);
+    EXPECT_EQ(_componentGet<Sprite>(drop, cSprite)->sprite, -1);  // no such item: no icon
     EXPECT_TRUE(log.problems().empty());
+
+    // A known item shows its icon on the ground.
+    items.count = 1;
+    items.entries[0] = Item{};
+    items.entries[0].icon = 7;
+    _entityDestroy(drop);
+    spawnItemDrop(16, 16, 0);
+    for (int slot = 0; slot < kMaxEntities; ++slot) {
+        EntityId e = _entityMake(slot, componentStore.generation[slot]);
+        if (_entityValid(e)) drop = e;
+    }
+    EXPECT_EQ(_componentGet<Sprite>(drop, cSprite)->sprite, 7);
+    items.count = 0;
 
     // Missing drop prefabs are reported each time.
     prefabs.count = 0;

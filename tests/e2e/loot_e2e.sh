@@ -18,10 +18,19 @@ count() {
 crop() { import -window "$1" -crop "$(($4 * 2))x$(($5 * 2))+$(($2 * 2))+$(($3 * 2))" "$6"; }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 tap() { press "$1" 0.07; }
-# The inventory window shows: its list well and the purse's panel.
-inventory_open() {
-  [ "$(count "$id" 93 62 131 154 333c57)" -gt 1000 ] && [ "$(count "$id" 346 4 72 16 f4f4f4)" -gt 10 ] ||
-    fail "the inventory is not open ($1)"
+# The inventory window shows: the purse's panel, which play does not draw.
+inventory_shows() {
+  [ "$(count "$id" 346 4 72 16 29366f)" -gt 1000 ] && [ "$(count "$id" 346 4 72 16 f4f4f4)" -gt 10 ]
+}
+# open_inventory WHEN: C opens it. A press that lands in a hit stop's frames
+# is not seen, so it gets one more try.
+open_inventory() {
+  press c
+  sleep 0.4
+  inventory_shows && return 0
+  press c
+  sleep 0.4
+  inventory_shows || fail "the inventory did not open ($1)"
 }
 
 # The room: dirt inside a stone wall, the hero with the sword at his feet,
@@ -76,9 +85,7 @@ sleep 1.5  # the sword flies in
 # The inventory: C opens it over the frozen room; the sword picked up lies
 # in the third row. Down twice and X put it on, which takes the wooden
 # sword off: the first row's "Equipped" becomes a count.
-press c
-sleep 0.4
-inventory_open first
+open_inventory first
 crop "$id" 93 62 131 22 "$E2E_DIR/row0_before.png"
 crop "$id" 93 108 131 22 "$E2E_DIR/row2_before.png"
 [ "$(count "$id" 93 108 131 22 94b0c2)" -gt 20 ] || fail "the picked-up sword is not in the third row"
@@ -111,26 +118,24 @@ echo "ok: the crate broke on its third hit"
 
 # The slime further right: walk towards it until it comes, then swing
 # until it is gone. Its crowns fly to the hero and the purse grows.
-press c
-sleep 0.4
-inventory_open second
+open_inventory second
 crop "$id" 346 4 72 16 "$E2E_DIR/crowns_before.png"
 press c
 sleep 0.3
 slime() { count "$id" 0 30 426 190 38b764; }
 xdotool keydown Right; sleep 1.0; xdotool keyup Right
 [ "$(slime)" -gt 0 ] || fail "no slime in sight"
+# A hurt slime flashes white, so it is gone only when two looks agree.
+gone() { [ "$(slime)" -eq 0 ] && sleep 0.3 && [ "$(slime)" -eq 0 ]; }
 for i in $(seq 1 20); do
   press x
   sleep 0.2
-  [ "$(slime)" -eq 0 ] && break
+  gone && break
 done
-[ "$(slime)" -eq 0 ] || fail "the slime did not die"
+gone || fail "the slime did not die"
 xdotool keydown Right; sleep 0.25; xdotool keyup Right
 sleep 1.5
-press c
-sleep 0.4
-inventory_open third
+open_inventory third
 crop "$id" 346 4 72 16 "$E2E_DIR/crowns_after.png"
 press c
 same "$E2E_DIR/crowns_before.png" "$E2E_DIR/crowns_after.png" && fail "no crowns reached the purse"
