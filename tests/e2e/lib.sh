@@ -43,13 +43,54 @@ start_xvfb() {
 
 # start_game [config.ini text]: runs the game in a directory with the shipped
 # assets and the given configuration (none when the argument is absent).
-start_game() {
+start_game() { start_game_on "$E2E_ROOT/assets" "$@"; }
+
+# start_game_on ASSETS [config.ini text]: the same with another assets tree.
+start_game_on() {
   rm -rf "$E2E_DIR/run"
   mkdir -p "$E2E_DIR/run"
-  ln -s "$E2E_ROOT/assets" "$E2E_DIR/run/assets"
-  if [ $# -gt 0 ]; then printf '%s\n' "$1" > "$E2E_DIR/run/config.ini"; fi
+  ln -s "$1" "$E2E_DIR/run/assets"
+  if [ $# -gt 1 ]; then printf '%s\n' "$2" > "$E2E_DIR/run/config.ini"; fi
   (cd "$E2E_DIR/run" && exec "$E2E_BIN" 2> "$E2E_DIR/stderr.log") &
   E2E_GAME_PID=$!
+}
+
+# room W H FLOOR VARIANTS WALL OBJECTS: writes $E2E_DIR/room/assets, the
+# shipped data with region 2 replaced by a room of W x H tiles walled with
+# art tile WALL, its floor the art tiles FLOOR .. FLOOR + VARIANTS - 1 in
+# diagonal stripes, holding OBJECTS (entries of the objects layer, see
+# room_object). Tile numbers are the map's cell values (art tile + 512).
+room() {
+  local w=$1 h=$2 floor=$3 variants=$4 wall=$5 objects=$6 x y ground="" bg="" f
+  rm -rf "$E2E_DIR/room"
+  mkdir -p "$E2E_DIR/room/assets/regions"
+  for f in "$E2E_ROOT"/assets/*; do
+    [ "$(basename "$f")" = regions ] || ln -s "$f" "$E2E_DIR/room/assets/"
+  done
+  printf 'mode = 3\n' > "$E2E_DIR/room/assets/regions/region02.ini"
+  for y in $(seq 0 $((h - 1))); do
+    for x in $(seq 0 $((w - 1))); do
+      if [ "$x" -eq 0 ] || [ "$y" -eq 0 ] || [ "$x" -eq $((w - 1)) ] || [ "$y" -eq $((h - 1)) ]; then
+        ground+="1,"; bg+="$wall,"
+      else
+        ground+="17,"; bg+="$((floor + (x + y) % variants)),"
+      fi
+    done
+  done
+  cat > "$E2E_DIR/room/assets/regions/region02.json" <<JSON
+{"width": $w, "height": $h, "tilewidth": 16, "tileheight": 16, "orientation": "orthogonal",
+ "layers": [
+  {"name": "ground", "type": "tilelayer", "width": $w, "height": $h, "data": [${ground%,}]},
+  {"name": "bg", "type": "tilelayer", "width": $w, "height": $h, "data": [${bg%,}]},
+  {"name": "objects", "type": "objectgroup", "objects": [$objects]}
+ ]}
+JSON
+}
+
+# room_object ID PREFAB X Y: one entry of a room's objects layer, placed at
+# (X, Y) in pixels.
+room_object() {
+  printf '{"id": %d, "gid": 769, "type": "%s", "x": %d, "y": %d, "width": 16, "height": 16}' "$1" "$2" "$3" "$4"
 }
 
 # wait_log PATTERN [seconds]: waits until the game's log has a matching line.

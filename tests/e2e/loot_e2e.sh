@@ -35,46 +35,13 @@ open_inventory() {
 
 # The room: dirt inside a stone wall, the hero with the sword at his feet,
 # a crate just above him and a slime out of sight to the right.
-rm -rf "$E2E_DIR/room"
-mkdir -p "$E2E_DIR/room/assets/regions"
-for f in "$E2E_ROOT"/assets/*; do
-  [ "$(basename "$f")" = regions ] || ln -s "$f" "$E2E_DIR/room/assets/"
-done
+room 30 16 518 1 524 "$(room_object 1 player 200 130), $(room_object 2 iron_sword 200 134),
+  $(room_object 3 slime 330 130), $(room_object 4 crate 200 112)"
 # A slime of two hit points, so one blow of the iron sword kills it.
 rm "$E2E_DIR/room/assets/prefabs.ini"
 sed '/^\[slime\]/,/^\[/ s/^hp = .*/hp = 2/' "$E2E_ROOT/assets/prefabs.ini" > "$E2E_DIR/room/assets/prefabs.ini"
 grep -A6 '^\[slime\]' "$E2E_DIR/room/assets/prefabs.ini" | grep -q '^hp = 2' || fail "the room's slime was not weakened"
-printf 'mode = 3\n' > "$E2E_DIR/room/assets/regions/region02.ini"
-w=30; h=16
-ground=""; bg=""
-for y in $(seq 0 $((h - 1))); do
-  for x in $(seq 0 $((w - 1))); do
-    if [ "$x" -eq 0 ] || [ "$y" -eq 0 ] || [ "$x" -eq $((w - 1)) ] || [ "$y" -eq $((h - 1)) ]; then
-      ground+="1,"; bg+="$((512 + 12)),"
-    else
-      ground+="17,"; bg+="$((512 + 6)),"
-    fi
-  done
-done
-object() {  # object ID TYPE X Y
-  printf '{"id": %d, "gid": 769, "type": "%s", "x": %d, "y": %d, "width": 16, "height": 16}' "$1" "$2" "$3" "$4"
-}
-cat > "$E2E_DIR/room/assets/regions/region02.json" <<JSON
-{"width": $w, "height": $h, "tilewidth": 16, "tileheight": 16, "orientation": "orthogonal",
- "layers": [
-  {"name": "ground", "type": "tilelayer", "width": $w, "height": $h, "data": [${ground%,}]},
-  {"name": "bg", "type": "tilelayer", "width": $w, "height": $h, "data": [${bg%,}]},
-  {"name": "objects", "type": "objectgroup", "objects": [
-    $(object 1 player 200 130), $(object 2 iron_sword 200 134),
-    $(object 3 slime 330 130), $(object 4 crate 200 112)]}
- ]}
-JSON
-rm -rf "$E2E_DIR/run"
-mkdir -p "$E2E_DIR/run"
-ln -s "$E2E_DIR/room/assets" "$E2E_DIR/run/assets"
-printf '%s\n' "$config" > "$E2E_DIR/run/config.ini"
-(cd "$E2E_DIR/run" && exec "$E2E_BIN" 2> "$E2E_DIR/stderr.log") &
-E2E_GAME_PID=$!
+start_game_on "$E2E_DIR/room/assets" "$config"
 wait_log 'Varnholde dev'
 id=$(game_window)
 xdotool mousemove --window "$id" 10 10
@@ -127,9 +94,11 @@ xdotool keydown Right; sleep 1.0; xdotool keyup Right
 [ "$(slime)" -gt 0 ] || fail "no slime in sight"
 # A hurt slime flashes white, so it is gone only when two looks agree.
 gone() { [ "$(slime)" -eq 0 ] && sleep 0.3 && [ "$(slime)" -eq 0 ]; }
-for i in $(seq 1 20); do
+# Looking takes a while, so the hero swings a few times between looks.
+for i in $(seq 1 12); do
   press x
-  sleep 0.2
+  press x
+  press x
   gone && break
 done
 gone || fail "the slime did not die"

@@ -51,38 +51,8 @@ echo "ok: pause, resume and quit to the menu"
 
 # A small walled room instead of the shipped map: walking left ends at the
 # wall, so the view stops.
-rm -rf "$E2E_DIR/room"
-mkdir -p "$E2E_DIR/room/assets/regions"
-for f in "$E2E_ROOT"/assets/*; do
-  [ "$(basename "$f")" = regions ] || ln -s "$f" "$E2E_DIR/room/assets/"
-done
-printf 'mode = 3\n' > "$E2E_DIR/room/assets/regions/region02.ini"
-w=24; h=12
-ground=""; bg=""
-for y in $(seq 0 $((h - 1))); do
-  for x in $(seq 0 $((w - 1))); do
-    if [ "$x" -eq 0 ] || [ "$y" -eq 0 ] || [ "$x" -eq $((w - 1)) ] || [ "$y" -eq $((h - 1)) ]; then
-      ground+="1,"; bg+="$((513 + 8)),"
-    else
-      ground+="17,"; bg+="$((513 + (x + y) % 4)),"
-    fi
-  done
-done
-cat > "$E2E_DIR/room/assets/regions/region02.json" <<JSON
-{"width": $w, "height": $h, "tilewidth": 16, "tileheight": 16, "orientation": "orthogonal",
- "layers": [
-  {"name": "ground", "type": "tilelayer", "width": $w, "height": $h, "data": [${ground%,}]},
-  {"name": "bg", "type": "tilelayer", "width": $w, "height": $h, "data": [${bg%,}]},
-  {"name": "objects", "type": "objectgroup", "objects": [
-    {"id": 1, "gid": 769, "type": "player", "x": 200, "y": 100, "width": 16, "height": 16}]}
- ]}
-JSON
-rm -rf "$E2E_DIR/run"
-mkdir -p "$E2E_DIR/run"
-ln -s "$E2E_DIR/room/assets" "$E2E_DIR/run/assets"
-printf '%s\n' "$config" > "$E2E_DIR/run/config.ini"
-(cd "$E2E_DIR/run" && exec "$E2E_BIN" 2> "$E2E_DIR/stderr.log") &
-E2E_GAME_PID=$!
+room 24 12 513 4 521 "$(room_object 1 player 200 100)"
+start_game_on "$E2E_DIR/room/assets" "$config"
 wait_log 'Varnholde dev'
 id=$(game_window)
 xdotool mousemove --window "$id" 10 10
