@@ -11,6 +11,8 @@
 #include "rpg/gameui.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "rpg/quests.h"
+#include "sim/world_step.h"
 
 namespace vh {
 namespace {
@@ -19,15 +21,31 @@ using test::kBlack;
 using test::LogCapture;
 using namespace test::hud;
 
+// A line of text read back from the canvas: where it starts, its font and
+// what it reads.
+struct Line {
+    int x, y;
+    Font font;
+    std::string text;
+    bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Line& l) {
+    return os << "{" << l.x << ", " << l.y << ", " << kFontNames[l.font] << ", \"" << l.text << "\"}";
+}
+
 class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
         load(tree);
         statusEffectsTable();
+        questsClear();
+        objectivesTable();
         gameUi = GameUi{};
         playerInventory = PlayerInventory{};
     }
     void TearDown() override {
+        questsClear();
         _entityResetAll();
         test::regionReset();
         gameUi = GameUi{};
@@ -52,6 +70,30 @@ protected:
             for (int x = 0; x < kCanvasWidth; ++x) n += canvas.at(x, y) != kBlack;
         }
         return n;
+    }
+
+    // Every line of text on the canvas, top to bottom; a glyph is three rows
+    // tall, so a line is where its text first shows.
+    std::vector<Line> textLines() {
+        std::vector<Line> lines;
+        for (int y = 0; y < kCanvasHeight; ++y) {
+            for (int f = 0; f < Font_count; ++f) {
+                Font font = static_cast<Font>(f);
+                std::string row = readText(canvas, font, 0, y, kCanvasWidth);
+                size_t x = row.find_first_not_of(' ');
+                if (x == std::string::npos || readText(canvas, font, 0, y - 1, kCanvasWidth) == row) continue;
+                lines.push_back({static_cast<int>(x), y, font, row.substr(x)});
+            }
+        }
+        return lines;
+    }
+    void expectPanel(int x, int y, int w, int h) {
+        uint32_t panel = kBlockColour[Block_panel];
+        EXPECT_EQ(canvas.at(x, y), panel) << "top-left of " << x << ", " << y;
+        EXPECT_EQ(canvas.at(x + w - 1, y + h - 1), panel) << "bottom-right of " << x << ", " << y;
+        EXPECT_EQ(canvas.at(x + w, y + h / 2), kBlack) << "right of " << x << ", " << y;
+        EXPECT_EQ(canvas.at(x + w / 2, y + h), kBlack) << "below " << x << ", " << y;
+        EXPECT_EQ(canvas.at(x - 1, y + h / 2), kBlack) << "left of " << x << ", " << y;
     }
 
     test::Canvas canvas;
@@ -172,6 +214,89 @@ TEST_F(HudTest, TheGameScreenShowsItWhilePlaying) {
         EXPECT_EQ(canvas.at(9, 9) == kBlockColour[Block_heartFull], c.hearts);
         EXPECT_EQ(canvas.at(83, 39) == kBlockColour[Block_invPanel], c.inventory);
     }
+}
+
+TEST_F(HudTest, TheHintTypesItselfOutInAGrowingBox) {
+    const std::string hint = "Stand by the sign and press Z to read it";
+    ASSERT_EQ(hint.size(), 40u);
+    spawnPlayer(2, 2);
+    textCopy(world.hintText, hint.c_str());
+    draw();
+    EXPECT_EQ(canvas.at(14, 194), kBlack) << "a box for a hidden hint";
+    EXPECT_EQ(world.hintTimer, 0);
+
+    world.hintVisible = true;
+    struct Case {
+        int frames, chars, width;
+    };
+    // Half a character a frame; the box is 0.85 of the text's measure wide
+    // plus 12, always 22 high.
+    const Case cases[] = {{1, 0, 12}, {2, 1, 17}, {21, 10, 63}, {79, 39, 210}, {80, 40, 216}, {300, 40, 216}};
+    int frame = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "after " << c.frames << " frames");
+        for (; frame < c.frames; ++frame) draw();
+        EXPECT_EQ(readText(canvas, Font_dialog, 20, 200, 300), hint.substr(0, c.chars));
+        expectPanel(14, 194, c.width, 22);
+    }
+    EXPECT_EQ(world.hintTimer, 256);  // stops counting once past the longest hint
+}
+
+TEST_F(HudTest, TheQuestLastMovedIsOnTopWithItsObjectives) {
+    spawnPlayer(2, 2);
+    int alpha = addQuest("Alpha", false, {Obj_talk, Obj_slimes, Obj_craft});
+    int beta = addQuest("Beta", true, {Obj_craft});
+    int gamma = addQuest("Gamma", false, {Obj_king});
+    int done = addQuest("Done", false, {Obj_king});
+    addQuest("Idle", false, {Obj_craft});
+    _questBegin(alpha);
+    _questBegin(beta);
+    _questBegin(gamma);
+    world.bossDefeated = true;
+    _questBegin(done);
+    ASSERT_TRUE(quests.entries[done].completed);
+    // Alpha moves last: its talk is done, one slime of three down.
+    _questEvent(ObjectiveKind_talk, -1);
+    _questEvent(ObjectiveKind_defeat, 0);
+    draw();
+    EXPECT_EQ(textLines(), (std::vector<Line>{{20, 40, Font_dialog, "Alpha"},
+                                              {40, 52, Font_dialogGray, "Talk to Bob"},
+                                              {40, 64, Font_dialog, "Defeat 3 slimes   1/3"},
+                                              {20, 88, Font_dialog, "Gamma"},
+                                              {20, 112, Font_dialog, "Beta"}}));
+    // Each panel as wide as its longest line plus 4, 12 per line plus 4 high.
+    expectPanel(16, 36, 130, 40);
+    expectPanel(16, 84, 34, 16);
+    expectPanel(16, 108, 28, 16);
+}
+
+TEST_F(HudTest, AQuestOnItsThirdObjectiveShowsTwoDoneAndTheCurrent) {
+    spawnPlayer(2, 2);
+    int trek = addQuest("Trek", false, {Obj_talk, Obj_craft, Obj_slimes, Obj_king});
+    _questBegin(trek);
+    _questEvent(ObjectiveKind_talk, -1);
+    _questEvent(ObjectiveKind_craft, 0);
+    _questEvent(ObjectiveKind_defeat, 0);
+    ASSERT_EQ(quests.entries[trek].currentObjective, 2);
+    draw();
+    EXPECT_EQ(textLines(), (std::vector<Line>{{20, 40, Font_dialog, "Trek"},
+                                              {40, 52, Font_dialogGray, "Talk to Bob"},
+                                              {40, 64, Font_dialogGray, "Improve Ol' Woodsy"},
+                                              {40, 76, Font_dialog, "Defeat 3 slimes   1/3"}}));
+    expectPanel(16, 36, 130, 52);
+}
+
+TEST_F(HudTest, PrimaryQuestsAreTrackedFirstWhenThereAreMoreThanEight) {
+    spawnPlayer(2, 2);
+    _questBegin(addQuest("Main", true, {Obj_king}));
+    for (int i = 0; i < 8; ++i) _questBegin(addQuest(("Q" + std::to_string(i)).c_str(), false, {Obj_king}));
+    draw();
+    // The newest side quest makes a ninth and is left out; the main quest,
+    // begun first, keeps its place at the bottom.
+    std::vector<Line> want = {{20, 40, Font_dialog, "Q6"}, {40, 52, Font_dialog, "Defeat the Slime King"}};
+    for (int k = 1; k < 7; ++k) want.push_back({20, 52 + 24 * k, Font_dialog, "Q" + std::to_string(6 - k)});
+    want.push_back({20, 220, Font_dialog, "Main"});
+    EXPECT_EQ(textLines(), want);
 }
 
 }  // namespace

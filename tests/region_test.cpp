@@ -146,7 +146,8 @@ TEST_F(RegionTest, TileObjectsSpawnWithTheirHints) {
                                  mapObject("barrel", 2, "1", "1"))}));
     LogCapture log;
     start();
-    EXPECT_EQ(log.problems(), (std::vector<std::string>{"Cannot find prefab ghost"}));
+    // The tree has no villagers, so the sign's "npcName" names nobody.
+    EXPECT_EQ(log.problems(), (std::vector<std::string>{"Cannot find prefab ghost", "Cannot find villager Ada"}));
     // Pixels become subpixels, truncated towards zero.
     EXPECT_EQ(spawned(), (std::vector<Spawned>{{"hero", 648, 1600}, {"sign", -14, 256}, {"sign", 0, 0},
                                                {"barrel", 16, 16}}));

@@ -4,8 +4,12 @@
 #include "entity/prefab.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
+#include "rpg/dialog.h"
 #include "rpg/items.h"
 #include "rpg/loot.h"
+#include "rpg/quests.h"
+#include "rpg/recipes.h"
+#include "rpg/villagers.h"
 #include "world/region.h"
 #include "sim/combat.h"
 #include "sim/particles.h"
@@ -26,9 +30,11 @@ void loadAssets() {
     loadItemTypes();      // itemtypes.ini
     loadItems();          // items.ini
     loadLootTables();     // loottables.ini
-    // recipes.ini takes its place here when crafting arrives.
-    prefabsLoad();  // prefabs.ini, after setting up the entity store
-    // Then villagers.ini, quest_objs.ini, quests.ini, dlgconvos.ini, dlgtrigger.ini.
+    loadRecipes();        // recipes.ini
+    prefabsLoad();        // prefabs.ini, after setting up the entity store
+    loadVillagers();      // villagers.ini
+    loadQuests();         // quest_objs.ini, quests.ini
+    loadDialog();         // dlgconvos.ini, dlgtrigger.ini
 }
 
 void assetsForget() {
@@ -45,6 +51,12 @@ void assetsForget() {
     itemTypes.count = 0;
     items.count = 0;
     lootTables.count = 0;
+    recipes.count = 0;
+    villagers.count = 0;
+    questObjectives.count = 0;
+    quests.count = 0;
+    convos.count = 0;
+    dialogTriggers.count = 0;
     prefabs.count = 0;
     regionClear();
 }

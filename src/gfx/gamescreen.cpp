@@ -1,5 +1,6 @@
 #include "gfx/gamescreen.h"
 
+#include "gfx/dialogwin.h"
 #include "gfx/font.h"
 #include "gfx/hud.h"
 #include "gfx/invscreen.h"
@@ -42,6 +43,10 @@ void _gameUiDraw() {
             // The window draws the world behind it itself.
             _inventoryDraw();
             break;
+        case GameState_dialog:
+            // The window draws the world behind it itself.
+            _dialogDraw();
+            break;
         case GameState_pause:
             worldDraw();
             drawPauseMenu();
@@ -55,8 +60,8 @@ void _gameUiDraw() {
             drawEndPanel("END OF DEMO");
             break;
         default:
-            // The dialog, crafting, chest and shop windows will draw the
-            // world view first themselves.
+            // The crafting, chest and shop windows will draw the world
+            // view first themselves.
             worldDraw();
             break;
     }

@@ -1,9 +1,16 @@
 #include "gfx/hud.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "entity/components.h"
 #include "entity/query.h"
+#include "gfx/font.h"
+#include "gfx/panel.h"
 #include "gfx/sprite.h"
+#include "rpg/quests.h"
 #include "sim/combat.h"
+#include "sim/world_step.h"
 
 namespace vh {
 
@@ -41,6 +48,63 @@ void drawStatusIcons(EntityId player) {
     }
 }
 
+// The hint near the hero types itself out, one character every two frames,
+// in a box that grows with it.
+void drawHint() {
+    if (world.hintTimer / 2 < kHintTextSize) world.hintTimer += 1;
+    int n = std::clamp(world.hintTimer / 2, 0, static_cast<int>(strnlen(world.hintText, kHintTextSize)));
+    int width = static_cast<int>(0.85f * static_cast<float>(textWidth("%.*s", n, world.hintText))) + 12;
+    drawPanel(14, 194, width, textHeight("%.*s", n, world.hintText) + 12);
+    drawText(_bfontFind("dialog"), 20, 200, "%.*s", n, world.hintText);
+}
+
+constexpr int kTrackedQuests = 8;
+constexpr int kTrackedObjectives = 4;  // lines under the top quest
+
+// How many objective lines the top quest shows: those done and the current
+// one. Widens the panel to the longest.
+int objectiveLines(int q, int& width) {
+    int lines = 0;
+    for (int m = 0; lines < kTrackedObjectives; ++m) {
+        const char* text = _questObjectiveText(q, m);
+        if (!text) break;
+        width = std::max(width, textWidth("%s", text));
+        lines += 1;
+        if (m >= quests.entries[q].currentObjective) break;
+    }
+    return lines;
+}
+
+// Up to eight quests under way (primary ones win a place first), the most
+// recently changed on top; only the top one lists its objectives.
+void drawQuestTracker() {
+    int chosen[kTrackedQuests];
+    int count = 0;
+    for (bool primary : {true, false}) {
+        for (int q = 0; q < quests.count && count < kTrackedQuests; ++q) {
+            const Quest& quest = quests.entries[q];
+            if (quest.primary == primary && quest.active && !quest.completed) chosen[count++] = q;
+        }
+    }
+    std::stable_sort(chosen, chosen + count,
+                     [](int a, int b) { return quests.entries[a].stamp > quests.entries[b].stamp; });
+    int line = 0;
+    for (int k = 0; k < count; ++k) {
+        int q = chosen[k];
+        const Quest& quest = quests.entries[q];
+        int width = textWidth("%s", quest.title);
+        int lines = k == 0 ? objectiveLines(q, width) : 0;
+        int height = 12 + 12 * lines;
+        drawPanel(16, 12 * line + 36, width + 4, height + 4);
+        drawText(_bfontFind("dialog"), 20, 12 * line + 40, "%s", quest.title);
+        for (int m = 0; m < lines; ++m) {
+            const char* font = m < quest.currentObjective ? "dialog_gray" : "dialog";
+            drawText(_bfontFind(font), 40, 12 * line + 12 * m + 52, "%s", _questObjectiveText(q, m));
+        }
+        line += 1 + lines + 1;
+    }
+}
+
 }  // namespace
 
 void _hudDrawVitals() {
@@ -52,7 +116,9 @@ void _hudDrawVitals() {
 void _hudDraw() {
     if (!_entityValid(findPlayer())) return;
     _hudDrawVitals();
-    // The hint box, quest tracker and boss bar join here with their systems.
+    if (world.hintVisible) drawHint();
+    drawQuestTracker();
+    // The boss bar joins here with the boss.
 }
 
 }  // namespace vh

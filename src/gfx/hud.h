@@ -1,5 +1,6 @@
 // The heads-up display over the world while playing: the hero's hearts and
-// the icons of the status effects running on them.
+// the icons of the status effects running on them, the hint of what is near
+// and the quests under way.
 #pragma once
 
 namespace vh {
@@ -15,6 +16,7 @@ void drawIcon(int sprite, int x, int y);
 void _hudDrawVitals();
 
 // Everything the display shows over the world; nothing without a player.
+// Also types the hint out: each call shows it half a character further.
 void _hudDraw();
 
 }  // namespace vh

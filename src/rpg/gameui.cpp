@@ -7,6 +7,7 @@
 #include "main/app.h"
 #include "main/input.h"
 #include "main/log.h"
+#include "rpg/dialog.h"
 #include "rpg/inventory.h"
 #include "sim/world_step.h"
 
@@ -144,7 +145,7 @@ void _gameUiUpdate() {
             updateClosableWindow();
             break;
         case GameState_dialog:
-            // Conversations drive this state and end it themselves.
+            _dialogUpdate();
             break;
         case GameState_hitstop: {
             int left = gameUi.hitstopFrames;

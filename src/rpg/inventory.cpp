@@ -3,6 +3,7 @@
 #include "entity/components.h"
 #include "entity/query.h"
 #include "rpg/items.h"
+#include "rpg/quests.h"
 #include "sim/combat.h"
 
 namespace vh {
@@ -63,7 +64,8 @@ bool _inventoryGive(int item, int n) {
         }
         if (!target) return false;
     }
-    // Each unit gained is one "collect" step for the quests once they exist.
+    // Each unit gained is one "collect" step for the quests.
+    for (int i = 0; i < n; ++i) _questEvent(ObjectiveKind_collect, item);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "sim/combat.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
+#include "sim/interact.h"
 #include "sim/pickups.h"
 #include "world/worldview.h"
 
@@ -100,8 +101,7 @@ void dispatchFree(EntityId e, Command& cmd, Actor& actor) {
             break;
         }
         case CommandKind_interact:
-            // What an interaction does arrives with the interaction kinds;
-            // until then there is nothing to hand the target.
+            if (_entityValid(cmd.target) && _componentGet(cmd.target, cInteraction)) _interact(e, cmd.target);
             break;
         case CommandKind_roll:
             if (cmd.dirX != 0.0f || cmd.dirY != 0.0f) {

@@ -13,6 +13,7 @@
 #include "rpg/inventory.h"
 #include "rpg/items.h"
 #include "rpg/loot.h"
+#include "rpg/quests.h"
 #include "sim/actions.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
@@ -106,8 +107,10 @@ void killTarget(EntityId owner, EntityId target, const Position& at) {
         if (_componentGet(target, cBoss)) {
             logDebug("BOSS DEFEAT");
             world.bossDefeated = true;
+            _questEvent(ObjectiveKind_defeatBoss, 0);
         } else if (!od->tentacle) {
             world.killCount += 1;
+            _questEvent(ObjectiveKind_defeat, 0);
         }
         if (!od->tentacle) spawnCrowns(at.x, at.y, rand() % 5 + 1);
     }

@@ -6,6 +6,7 @@
 #include "sim/actions.h"
 #include "sim/combat.h"
 #include "sim/enemy.h"
+#include "sim/interact.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
 #include "sim/pickups.h"
@@ -50,7 +51,7 @@ void cameraFollow() {
 // One fixed step. Movement of every kind is only gathered in Displacement,
 // applied once near the end and then corrected by collision, so the order of
 // these lines is the game's physics. Systems that arrive later take their
-// places in this list: the boss (4) and hints before displacement (14).
+// places in this list: the boss (4).
 void worldStep() {
     _queryFrameCheck();
     world.interactionTarget = -1;
@@ -66,6 +67,7 @@ void worldStep() {
     systemPickupFlight();         // 11
     systemShake();                // 12
     systemImpulses();             // 13
+    systemHints();                // 14
     systemApplyDisplacement();    // 15
     systemSolidVsSolid();         // 16
     systemSolidVsWalls();         // 17

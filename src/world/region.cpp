@@ -13,6 +13,8 @@
 #include "main/log.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "rpg/quests.h"
+#include "rpg/villagers.h"
 #include "sim/world_step.h"
 #include "world/outline.h"
 #include "world/zz_tiled.h"
@@ -97,8 +99,6 @@ int propertyInt(const TiledProperty& p) {
     return parseInt(p.text.c_str(), 0);
 }
 
-// Villager names ("npcName") are looked up in a registry that arrives with
-// the villagers.
 // The entity's inventory; one the map adds holds no items (-1), not the
 // first item of the table.
 Inventory* inventoryEnsure(EntityId e) {
@@ -110,6 +110,8 @@ Inventory* inventoryEnsure(EntityId e) {
     return inv;
 }
 
+// The custom properties of a map object: carried items and their counts, a
+// hint's text and radius, and the villager a person is ("npcName").
 void propertiesApply(EntityId e, const TiledObject& object) {
     for (const TiledProperty& p : object.properties) {
         if (p.name == "invitems") {
@@ -132,6 +134,9 @@ void propertiesApply(EntityId e, const TiledObject& object) {
         } else if (p.name == "hintRadius") {
             Hint* hint = _componentEnsure<Hint>(e, cHint);
             hint->radius = scaleSaturated(propertyInt(p), 16);
+        } else if (p.name == "npcName") {
+            int villager = _villagerFind(p.text.c_str());
+            if (auto* v = _componentEnsure<Villager>(e, cVillager)) v->villager = villager;
         }
     }
 }
@@ -217,6 +222,7 @@ void gameStart() {
     outlinesClear();
     region.edgeTileCount = 0;
     _inventoryReset();
+    _questReset();
     regionLoad(2);
     world.killCount = 0;
     world.bossDefeated = false;

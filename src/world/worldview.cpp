@@ -9,6 +9,7 @@
 #include "main/app.h"
 #include "main/config.h"
 #include "main/log.h"
+#include "rpg/dialog.h"
 #include "rpg/gameui.h"
 #include "sim/combat.h"
 #include "sim/enemy.h"
@@ -33,6 +34,9 @@ constexpr int kHighlightR = 255, kHighlightG = 0, kHighlightB = 0;
 // The interaction icon floats this high above the player's feet and sorts
 // one pixel in front of them.
 constexpr int kIconHeight = 17;
+// A villager's quest mark is drawn this high above its feet (over its head)
+// and sorts one pixel in front of it.
+constexpr int kQuestMarkHeight = 24;
 // Length of the debug direction marks: 10 pixels.
 constexpr int kMarkSubpixels = 160;
 
@@ -186,6 +190,31 @@ void interactionIconQueue() {
     pushDrawQueue(entry);
 }
 
+// The mark of the conversation each villager would open with now: news,
+// something to hand in, or nothing.
+void questMarksQueue() {
+    Villager* villager = nullptr;
+    Position* pos = nullptr;
+    _queryColumn(cVillager, &villager);
+    _queryColumn(cPosition, &pos);
+    _queryBegin();
+    while (_queryNext()) {
+        const char* name = _dialogMarkSprite(villager->villager);
+        if (!name) continue;
+        int sprite = _spriteFind(name);
+        if (sprite < 0) continue;
+        DrawQueueEntry entry{};
+        entry.kind = DrawKind_sprite;
+        entry.x = pos->x / kSubpixels;
+        // One pixel down to sort in front, one more up to stay at the height.
+        entry.y = pos->y / kSubpixels + 1;
+        entry.z = pos->z + kQuestMarkHeight + 1;
+        entry.index = sprite;
+        pushDrawQueue(entry);
+    }
+    _queryEnd();
+}
+
 void outlinesDraw() {
     int edges = outlines.edgeCount < kMaxOutlineEdges ? outlines.edgeCount : kMaxOutlineEdges;
     for (int i = 0; i < edges; ++i) {
@@ -301,6 +330,7 @@ void worldDraw() {
     animatorsQueue();
     spritesQueue();
     interactionIconQueue();
+    questMarksQueue();
     if (config.showCollision) {
         outlinesDraw();
         wallProbeDraw();

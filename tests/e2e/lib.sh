@@ -87,10 +87,12 @@ room() {
 JSON
 }
 
-# room_object ID PREFAB X Y: one entry of a room's objects layer, placed at
-# (X, Y) in pixels.
+# room_object ID PREFAB X Y [PROPERTIES]: one entry of a room's objects
+# layer, placed at (X, Y) in pixels; PROPERTIES is the inside of its
+# "properties" array.
 room_object() {
-  printf '{"id": %d, "gid": 769, "type": "%s", "x": %d, "y": %d, "width": 16, "height": 16}' "$1" "$2" "$3" "$4"
+  printf '{"id": %d, "gid": 769, "type": "%s", "x": %d, "y": %d, "width": 16, "height": 16, "properties": [%s]}' \
+    "$1" "$2" "$3" "$4" "${5:-}"
 }
 
 # wait_log PATTERN [seconds]: waits until the game's log has a matching line.

@@ -1,0 +1,67 @@
+#include "gfx/dialogwin.h"
+
+#include <cstring>
+
+#include "entity/components.h"
+#include "gfx/font.h"
+#include "gfx/panel.h"
+#include "rpg/dialog.h"
+#include "rpg/gameui.h"
+#include "rpg/villagers.h"
+#include "world/worldview.h"
+
+namespace vh {
+
+namespace {
+
+// The typing counter counts half characters: a character every two frames,
+// and this value once the whole line is out.
+constexpr int kRevealDone = 256;
+constexpr int kChoiceRowHeight = 15;
+
+}  // namespace
+
+void _dialogDraw() {
+    const Villager* partner = _componentGet<Villager>(gameUi.partner, cVillager);
+    const VillagerDef* villager = villagerGet(partner ? partner->villager : -1);
+
+    int shown = gameUi.dialogLine;
+    const ConvoLine* line = shown >= 0 && shown < convos.count ? &convos.entries[shown] : nullptr;
+    const char* text = nullptr;
+    if (shown == -1) {
+        // No line applies: the villager's own words.
+        text = villager ? villager->dialog : nullptr;
+    } else if (!line) {
+        text = "Invalid dialog line.";
+    } else {
+        text = line->message;
+    }
+    if (!text || text[0] == '\0') text = "Go away.";
+    const char* speaker = villager ? villager->title : "Bob";
+
+    if (gameUi.reveal / 2 < kRevealDone / 2) {
+        gameUi.reveal += 1;
+        if (gameUi.reveal / 2 >= static_cast<int>(strlen(text))) gameUi.reveal = kRevealDone;
+    }
+    int typed = gameUi.reveal > 0 ? gameUi.reveal / 2 : 0;
+
+    worldDraw();
+    int font = _bfontFind("dialog");
+    drawPanel(10, 150, 406, 80);
+    drawTextBox(font, 20, 160, 306, 0, "%.*s", typed, text);
+
+    if (!(line && line->hideName)) {
+        drawPanel(35, 132, 100, 24);
+        drawText(font, 48, 140, "%s", speaker);
+    }
+
+    if (line && line->choiceCount > 0 && gameUi.reveal == kRevealDone) {
+        drawPanel(316, 100, 100, 40);
+        for (int j = 0; j < line->choiceCount && j < kConvoNexts; ++j) {
+            drawText(font, 326, 110 + kChoiceRowHeight * j, "%s %s", j == gameUi.cursor ? ">" : "  ",
+                     line->choices[j]);
+        }
+    }
+}
+
+}  // namespace vh

@@ -1,0 +1,177 @@
+#include "rpg/quests.h"
+
+#include <cstdio>
+
+#include "data/parse.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
+#include "rpg/recipes.h"
+#include "rpg/villagers.h"
+#include "sim/world_step.h"
+
+namespace vh {
+
+Registry<QuestObjective, kMaxObjectives> questObjectives;
+Registry<Quest, kMaxQuests> quests;
+int questEventCounter = 0;
+
+namespace {
+
+Quest* questAt(int q) { return q >= 0 && q < quests.count ? &quests.entries[q] : nullptr; }
+
+// The objective at position n of the quest's list, or nullptr.
+QuestObjective* questObjective(const Quest& q, int n) {
+    if (n < 0 || n >= q.objCount || n >= kQuestObjectives) return nullptr;
+    int o = q.objs[n];
+    return o >= 0 && o < questObjectives.count ? &questObjectives.entries[o] : nullptr;
+}
+
+void stamp(Quest& q) { q.stamp = ++questEventCounter; }
+
+// On to the next objective; past the last one the quest is done.
+void nextObjective(Quest& q) {
+    q.progress = 0;
+    q.currentObjective += 1;
+    if (q.currentObjective >= q.objCount) q.completed = true;
+}
+
+// One event counted towards the quest's current objective.
+void advance(Quest& q) {
+    q.progress += 1;
+    stamp(q);
+    const QuestObjective* o = questObjective(q, q.currentObjective);
+    if (o && q.progress >= o->amount) nextObjective(q);
+}
+
+void readObjective(QuestObjective& o, const char* name) {
+    auto get = [name](const char* key) { return iniGet(name, key); };
+    o.kind = parseEnum(get("kind"), kObjectiveKindNames, ObjectiveKind_talk);
+    switch (o.kind) {
+        case ObjectiveKind_talk:
+            o.target = _villagerFind(get("npc"));
+            break;
+        case ObjectiveKind_collect:
+            o.target = _itemFind(get("item"));
+            break;
+        case ObjectiveKind_craft:
+            o.target = _recipeFind(get("recipe"));
+            break;
+        default:
+            o.target = 0;  // any slime, the one boss
+            break;
+    }
+    o.amount = parseInt(get("amount"), 1);
+}
+
+void readQuest(Quest& q, const char* name) {
+    const char* title = iniGet(name, "title");
+    textCopy(q.title, title ? title : "no title");
+    q.primary = parseBool(iniGet(name, "primary"), false);
+    for (int& o : q.objs) o = -1;
+    q.objCount = parseList(iniGet(name, "objs"), q.objs, kQuestObjectives, _objectiveFind);
+}
+
+}  // namespace
+
+void loadQuests() {
+    registryLoad("quest_objs.ini", questObjectives, "Max quest objectives exceeded", readObjective);
+    registryLoad("quests.ini", quests, "Max quests exceeded", readQuest);
+}
+
+int _questFind(const char* name) { return registryFind(quests.entries, quests.count, name, "quest"); }
+
+int _objectiveFind(const char* name) {
+    return registryFind(questObjectives.entries, questObjectives.count, name, "objective");
+}
+
+void _questEvent(int kind, int target) {
+    for (int i = 0; i < quests.count; ++i) {
+        Quest& q = quests.entries[i];
+        if (!q.active || q.completed) continue;
+        const QuestObjective* o = questObjective(q, q.currentObjective);
+        if (!o || o->kind != kind) continue;
+        bool anyTarget = kind == ObjectiveKind_defeat || kind == ObjectiveKind_defeatBoss;
+        if (!anyTarget && o->target != target) continue;
+        advance(q);
+    }
+}
+
+void _questBegin(int quest) {
+    Quest* q = questAt(quest);
+    if (!q) return;
+    stamp(*q);
+    q->active = true;
+    // What was done before the quest was given counts: the items already
+    // carried, the slimes already slain, the boss already beaten.
+    const QuestObjective* first = questObjective(*q, 0);
+    if (!first) return;
+    switch (first->kind) {
+        case ObjectiveKind_collect: {
+            int slot = _inventoryFindSlot(first->target);
+            if (slot < 0) break;
+            int held = playerInventory.slots[slot].count;
+            for (int n = 0; n < held; ++n) _questEvent(ObjectiveKind_collect, first->target);
+            break;
+        }
+        case ObjectiveKind_defeat:
+            q->progress = world.killCount;
+            if (q->progress >= first->amount) nextObjective(*q);
+            break;
+        case ObjectiveKind_defeatBoss:
+            if (world.bossDefeated) nextObjective(*q);
+            break;
+        default:
+            break;
+    }
+}
+
+void _questBump(int quest) {
+    if (Quest* q = questAt(quest)) stamp(*q);
+}
+
+const char* _questObjectiveText(int quest, int n) {
+    const Quest* q = questAt(quest);
+    if (!q) return nullptr;
+    QuestObjective* o = questObjective(*q, n);
+    if (!o) return nullptr;
+    int cur = q->currentObjective;
+    // Objectives behind the current one read as full, those ahead as empty.
+    auto shown = [&](int progress) { return n == cur ? progress : n < cur ? o->amount : 0; };
+    switch (o->kind) {
+        case ObjectiveKind_talk: {
+            const VillagerDef* v = villagerGet(o->target);
+            snprintf(o->text, sizeof o->text, "Talk to %s", v ? v->title : "Bob");
+            break;
+        }
+        case ObjectiveKind_defeat:
+            snprintf(o->text, sizeof o->text, "Defeat %d slimes   %d/%d", o->amount,
+                     shown(q->progress < o->amount ? q->progress : o->amount), o->amount);
+            break;
+        case ObjectiveKind_collect: {
+            const Item* item = itemGet(o->target);
+            snprintf(o->text, sizeof o->text, "Collect %d %s   %d/%d", o->amount, item ? item->name : "?",
+                     shown(q->progress), o->amount);
+            break;
+        }
+        case ObjectiveKind_craft:
+            snprintf(o->text, sizeof o->text, "Improve Ol' Woodsy");
+            break;
+        case ObjectiveKind_defeatBoss:
+            snprintf(o->text, sizeof o->text, "Defeat the Slime King");
+            break;
+        default:
+            snprintf(o->text, sizeof o->text, "<unknown kind>");
+            break;
+    }
+    return o->text;
+}
+
+void _questReset() {
+    for (int i = 0; i < quests.count; ++i) {
+        Quest& q = quests.entries[i];
+        q.active = q.completed = false;
+        q.currentObjective = q.progress = 0;
+    }
+}
+
+}  // namespace vh

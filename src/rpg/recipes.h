@@ -1,0 +1,33 @@
+// Recipes: what a crafting station turns items into. A recipe takes up to
+// eight inputs, each with a quantity, and makes an output; an upgrade recipe
+// also consumes the item it improves. Only unlocked recipes are offered.
+#pragma once
+
+#include "data/registry.h"
+
+namespace vh {
+
+constexpr int kRecipeInputs = 8;
+
+struct Recipe {
+    char name[kNameSize];
+    int output;  // item index or -1
+    int outputQty;
+    int inputCount;
+    int inputs[kRecipeInputs];  // item indexes, -1 when a name was not found
+    int inputQty[kRecipeInputs];
+    int upgrade;    // item improved by the recipe, or -1
+    bool unlocked;  // offered at crafting stations
+};
+
+constexpr int kMaxRecipes = 256;
+extern Registry<Recipe, kMaxRecipes> recipes;
+
+// recipes.ini; after items and loot tables, before prefabs, quests and dialog.
+void loadRecipes();
+// Index or -1 warning "Cannot find recipe %s"; nullptr gives -1 quietly.
+int _recipeFind(const char* name);
+// Offers the recipe at crafting stations from now on (this run).
+void _recipeUnlock(int recipe);
+
+}  // namespace vh
