@@ -7,6 +7,11 @@
 #include "main/app.h"
 #include "main/config.h"
 #include "main/input.h"
+#include "entity/spawn.h"
+#include "rpg/items.h"
+#include "rpg/quests.h"
+#include "rpg/recipes.h"
+#include "rpg/villagers.h"
 #include "rpg/gameui.h"
 #include "sim/world_step.h"
 #include "support/canvas.h"
@@ -95,6 +100,71 @@ TEST_F(GameTest, FromTheMenuIntoAGameWhereTheHeroWalks) {
     ASSERT_EQ(app._state2, MainState_game);
     EXPECT_EQ(heroPosition().x, start.x);
     EXPECT_LE(gameUi.playFrames, 2);
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
+}
+
+// The story's first steps on the shipped map, with scripted keys: the elder
+// gives the main quest, the smith takes its talk step and teaches his
+// recipe, and slime gel picked up fills the collect step. The hero is put
+// beside each villager instead of walked there.
+TEST_F(GameTest, TheMainQuestLineAsFarAsTalkAndGatheringGo) {
+    test::LogCapture log;
+    for (int i = 0; i < 6; ++i) frame();
+    tap(SDL_SCANCODE_RETURN);
+    frame();
+    ASSERT_EQ(app._state2, MainState_game);
+    int main = _questFind("main_slimes");
+    ASSERT_NE(main, -1);
+
+    // Puts the hero just below the villager of that name and lets the world
+    // notice him there.
+    auto besides = [&](const char* who) {
+        int v = _villagerFind(who);
+        EntityId e = 0;
+        Villager* villager;
+        Position* pos;
+        Position at{};
+        _queryEntity(&e);
+        _queryColumn(cVillager, &villager);
+        _queryColumn(cPosition, &pos);
+        _queryBegin();
+        while (_queryNext()) {
+            if (villager->villager == v) at = *pos;
+        }
+        _queryEnd();
+        ASSERT_NE(at.x, 0) << who;
+        auto* hero = _componentGet<Position>(findPlayer(), cPosition);
+        hero->x = hero->prevX = at.x;
+        hero->y = hero->prevY = at.y + 12 * 16;
+        frame();
+        frame();
+    };
+    // Z, then X until the conversation is over.
+    auto talk = [&](int confirms) {
+        tap(SDL_SCANCODE_Z);
+        EXPECT_EQ(gameUi.state, GameState_dialog);
+        for (int i = 0; i < confirms; ++i) tap(SDL_SCANCODE_X);
+        EXPECT_EQ(gameUi.state, GameState_play);
+    };
+
+    besides("elder");
+    talk(4);  // two lines, each typed out at once, then moved on
+    EXPECT_TRUE(quests.entries[main].active);
+    EXPECT_EQ(quests.entries[main].currentObjective, 0);
+    EXPECT_STREQ(_questObjectiveText(main, 0), "Talk to Oskar");
+
+    besides("smith");
+    talk(4);
+    EXPECT_EQ(quests.entries[main].currentObjective, 1);
+    EXPECT_TRUE(recipes.entries[_recipeFind("temper_sword")].unlocked);
+    EXPECT_STREQ(_questObjectiveText(main, 1), "Collect 3 Slime Gel   0/3");
+
+    const Position* hero = _componentGet<Position>(findPlayer(), cPosition);
+    for (int i = 0; i < 3; ++i) spawnItemDrop(hero->x, hero->y, _itemFind("SlimeGel"));
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(quests.entries[main].currentObjective, 2);
+    EXPECT_STREQ(_questObjectiveText(main, 1), "Collect 3 Slime Gel   3/3");
+    EXPECT_STREQ(_questObjectiveText(main, 2), "Improve Ol' Woodsy");
     EXPECT_EQ(log.problems(), std::vector<std::string>{});
 }
 

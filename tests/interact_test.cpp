@@ -10,7 +10,9 @@
 #include "entity/query.h"
 #include "entity/spawn.h"
 #include "rpg/items.h"
+#include "rpg/gameui.h"
 #include "rpg/loot.h"
+#include "rpg/recipes.h"
 #include "sim/actions.h"
 #include "sim/interact.h"
 #include "sim/world_step.h"
@@ -113,6 +115,61 @@ TEST_F(InteractTest, ChestsAndPostsSayWhatTheyHold) {
     EXPECT_EQ(log.at(LogLevel_debug),
               (std::vector<std::string>{"CHEST CONTENT:", "  - Bread (2x)", "  - Red Berry (5x)", "CHEST CONTENT:",
                                         "interact with post.1", "interact with <unnamed>"}));
+}
+
+TEST_F(InteractTest, StationsChestsAndTheShopOpenTheirWindows) {
+    gameUi = GameUi{};
+    EntityId chest = spawn("chest", 1100, 1000);
+    _interact(hero, chest);
+    EXPECT_EQ(gameUi.state, GameState_chest);
+    EXPECT_EQ(gameUi.partner, chest);
+    ASSERT_EQ(gameUi.listCount, 2);
+    EXPECT_EQ(gameUi.listItem[1], _itemFind("Berry"));
+    EXPECT_EQ(gameUi.listQty[1], 5);
+    // A chest with nothing inside still opens.
+    _componentRemove(chest, cInventory);
+    _interact(hero, chest);
+    EXPECT_EQ(gameUi.state, GameState_chest);
+    EXPECT_EQ(gameUi.listCount, 0);
+
+    // The anvil lists the unlocked recipes only.
+    recipes.count = 3;
+    for (int r = 0; r < 3; ++r) recipes.entries[r] = Recipe{};
+    recipes.entries[0].unlocked = recipes.entries[2].unlocked = true;
+    EntityId anvil = spawn("post", 1000, 900);
+    _componentGet<Interaction>(anvil, cInteraction)->kind = InteractionKind_craft;
+    _interact(hero, anvil);
+    EXPECT_EQ(gameUi.state, GameState_craft);
+    ASSERT_EQ(gameUi.recipeCount, 2);
+    EXPECT_EQ(gameUi.recipeList[1], 2);
+    recipes.count = 0;
+
+    _componentGet<Interaction>(anvil, cInteraction)->kind = InteractionKind_shop;
+    _interact(hero, anvil);
+    EXPECT_EQ(gameUi.state, GameState_shop);
+}
+
+TEST_F(InteractTest, ATargetThatLostItsInteractionIsLeftAlone) {
+    gameUi = GameUi{};
+    EntityId bush = spawn("bush", 1100, 1000);
+    auto* actor = _componentAdd<Actor>(hero, cActor);
+    actor->moveSpeed = 20;
+    auto* cmd = _componentAdd<Command>(hero, cCommand);
+    cmd->command = CommandKind_interact;
+    cmd->target = bush;
+    _componentRemove(bush, cInteraction);
+    systemActionDispatch();
+    _entityDestroy(bush);
+    cmd->command = CommandKind_interact;
+    systemActionDispatch();
+    int drops = 0;
+    Collectible* c;
+    _queryColumn(cCollectible, &c);
+    _queryBegin();
+    while (_queryNext()) ++drops;
+    _queryEnd();
+    EXPECT_EQ(drops, 0);
+    EXPECT_EQ(gameUi.state, GameState_play);
 }
 
 TEST_F(InteractTest, TheNearestHintWithinItsRadiusShows) {

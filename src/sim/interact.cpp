@@ -9,6 +9,7 @@
 #include "rpg/dialog.h"
 #include "rpg/items.h"
 #include "rpg/loot.h"
+#include "rpg/trade.h"
 #include "sim/world_step.h"
 
 namespace vh {
@@ -53,16 +54,19 @@ void _interact(EntityId /*e*/, EntityId target) {
         case InteractionKind_talk:
             _dialogStart(target);
             break;
+        case InteractionKind_craft:
+            _craftOpen();
+            break;
         case InteractionKind_chest:
-            // The chest's window opens once chests can be emptied.
             logChest(target);
+            _chestOpen(target);
             break;
         case InteractionKind_harvest:
             harvest(target);
             break;
-        case InteractionKind_craft:
         case InteractionKind_shop:
-            // Their windows arrive with crafting and the shop.
+            _shopOpen();
+            break;
         default:
             break;
     }
