@@ -132,15 +132,21 @@ TEST_F(InteractTest, StationsChestsAndTheShopOpenTheirWindows) {
     EXPECT_EQ(gameUi.state, GameState_chest);
     EXPECT_EQ(gameUi.listCount, 0);
 
-    // The anvil lists the unlocked recipes only.
-    recipes.count = 3;
-    for (int r = 0; r < 3; ++r) recipes.entries[r] = Recipe{};
+    // A station lists the unlocked recipes for every station and for its
+    // own kind (its prefab): here a "post".
+    recipes.count = 5;
+    for (int r = 0; r < 5; ++r) recipes.entries[r] = Recipe{};
     recipes.entries[0].unlocked = recipes.entries[2].unlocked = true;
+    recipes.entries[3].unlocked = recipes.entries[4].unlocked = true;
+    textCopy(recipes.entries[2].station, "post");
+    textCopy(recipes.entries[3].station, "pot");
+    textCopy(recipes.entries[4].station, "posts");
     EntityId anvil = spawn("post", 1000, 900);
     _componentGet<Interaction>(anvil, cInteraction)->kind = InteractionKind_craft;
     _interact(hero, anvil);
     EXPECT_EQ(gameUi.state, GameState_craft);
     ASSERT_EQ(gameUi.recipeCount, 2);
+    EXPECT_EQ(gameUi.recipeList[0], 0);
     EXPECT_EQ(gameUi.recipeList[1], 2);
     recipes.count = 0;
 

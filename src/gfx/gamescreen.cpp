@@ -5,6 +5,7 @@
 #include "gfx/hud.h"
 #include "gfx/invscreen.h"
 #include "gfx/panel.h"
+#include "gfx/tradewin.h"
 #include "rpg/gameui.h"
 #include "world/worldview.h"
 
@@ -59,9 +60,19 @@ void _gameUiDraw() {
             // No world behind it: the canvas as the frame began.
             drawEndPanel("END OF DEMO");
             break;
+        case GameState_craft:
+            // The window draws the world behind it itself.
+            _craftDraw();
+            break;
+        case GameState_chest:
+            // The window draws the world behind it itself.
+            _chestDraw();
+            break;
+        case GameState_shop:
+            // The window draws the world behind it itself.
+            _shopDraw();
+            break;
         default:
-            // The crafting, chest and shop windows will draw the world
-            // view first themselves.
             worldDraw();
             break;
     }

@@ -9,6 +9,7 @@
 #include "main/log.h"
 #include "rpg/dialog.h"
 #include "rpg/inventory.h"
+#include "rpg/trade.h"
 #include "sim/world_step.h"
 
 namespace vh {
@@ -95,11 +96,6 @@ void updatePause() {
     if (actionPressed(Action_down) && gameUi.cursor < 1) gameUi.cursor += 1;
 }
 
-// The windows whose contents arrive later still close the way they will.
-void updateClosableWindow() {
-    if (actionReleased(Action_back) || actionReleased(Action_inventory)) _gameStateSet(GameState_play);
-}
-
 void updateEndPanel(bool simulate) {
     if (simulate) worldStep();
     int waited = gameUi.cursor;
@@ -140,9 +136,13 @@ void _gameUiUpdate() {
             _inventoryUpdate();
             break;
         case GameState_craft:
+            _craftUpdate();
+            break;
         case GameState_chest:
+            _chestUpdate();
+            break;
         case GameState_shop:
-            updateClosableWindow();
+            _shopUpdate();
             break;
         case GameState_dialog:
             _dialogUpdate();

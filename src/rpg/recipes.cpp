@@ -21,6 +21,7 @@ void readRecipe(Recipe& r, const char* name) {
     for (int i = n; i < r.inputCount; ++i) r.inputQty[i] = 1;
     r.upgrade = _itemFind(get("upgrade"));
     r.unlocked = parseBool(get("unlock"), false);
+    textCopy(r.station, get("station"));
 }
 
 }  // namespace

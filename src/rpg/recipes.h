@@ -18,6 +18,9 @@ struct Recipe {
     int inputQty[kRecipeInputs];
     int upgrade;    // item improved by the recipe, or -1
     bool unlocked;  // offered at crafting stations
+    // The prefab of the stations that offer it ("anvil", "cookpot"); empty:
+    // every station.
+    char station[kNameSize];
 };
 
 constexpr int kMaxRecipes = 256;

@@ -1,16 +1,117 @@
 #include "rpg/trade.h"
 
+#include <cstring>
+
 #include "entity/components.h"
+#include "main/input.h"
 #include "rpg/gameui.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
+#include "rpg/quests.h"
 #include "rpg/recipes.h"
 
 namespace vh {
 
-void _craftOpen() {
+const ShopRow kShopStock[kShopRows] = {
+    {"Potato", 20},     {"Bread", 10},       {"Log", 15},        {"Berry", 20},
+    {"PotionAtkUp", 2}, {"PotionDefUp", 2}, {"IronHelmet", 1}, {"ChainmailArmor", 1},
+};
+
+// A chest's rows are its inventory slots, one for one.
+static_assert(kGameUiListRows == kInventorySlots);
+
+namespace {
+
+const Recipe* recipeAt(int r) { return r >= 0 && r < recipes.count ? &recipes.entries[r] : nullptr; }
+
+// Whether _inventoryGive(item, n) would take it, without giving anything (a
+// real give would also count as collecting for the quests).
+bool giveFits(int item, int n) {
+    int limit = itemStackLimit(item);
+    if (n < 1 || n > limit) return false;
+    if (itemStackable(item)) {
+        // The first slot that held the item is where it goes, emptied or not.
+        for (const InventorySlot& slot : playerInventory.slots) {
+            if (slot.item == item) return slot.count + n <= limit;
+        }
+    }
+    for (const InventorySlot& slot : playerInventory.slots) {
+        if (slot.count == 0) return true;
+    }
+    return false;
+}
+
+// Takes one unit out of a slot; a weapon or armour empties it.
+void slotTakeOne(InventorySlot& slot) {
+    if (itemStackable(slot.item) && slot.count > 1) {
+        slot.count -= 1;
+    } else {
+        slot.count = 0;
+        slot.equipped = EquipSlot_none;
+    }
+}
+
+// The inputs are taken before the output is given, so a craft that found no
+// room for its output would eat the inputs and give nothing. This plays the
+// craft on the real inventory and puts everything back afterwards: taking
+// the inputs may free the slot the output needs.
+bool outputFits(const Recipe& r) {
+    PlayerInventory saved = playerInventory;
+    for (int i = 0; i < r.inputCount; ++i) _inventoryRemove(r.inputs[i], r.inputQty[i]);
+    bool fits;
+    if (r.upgrade == -1) {
+        fits = giveFits(r.output, r.outputQty);
+    } else {
+        int s = _inventoryFindSlot(r.upgrade);
+        if (s < 0) {
+            fits = false;  // the inputs took the item to improve as well
+        } else if (playerInventory.slots[s].count == 1) {
+            fits = true;  // the output takes the upgraded item's place
+        } else {
+            slotTakeOne(playerInventory.slots[s]);
+            fits = giveFits(r.output, 1);
+        }
+    }
+    playerInventory = saved;
+    return fits;
+}
+
+bool windowClosed() {
+    if (!actionReleased(Action_back) && !actionReleased(Action_inventory)) return false;
+    _gameStateSet(GameState_play);
+    return true;
+}
+
+void cursorMove(int rows) {
+    if (actionPressed(Action_up) && gameUi.cursor > 0) gameUi.cursor -= 1;
+    if (actionPressed(Action_down) && gameUi.cursor < rows - 1) gameUi.cursor += 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The prefab a station was spawned from: its name without the instance
+// number ("anvil.2" is an anvil).
+bool spawnedFrom(EntityId e, const char* prefab) {
+    const auto* name = _componentGet<Name>(e, cName);
+    if (!name) return false;
+    const char* dot = strrchr(name->name, '.');
+    size_t n = dot ? static_cast<size_t>(dot - name->name) : strlen(name->name);
+    return strlen(prefab) == n && strncmp(name->name, prefab, n) == 0;
+}
+
+}  // namespace
+
+void _craftOpen(EntityId station) {
     _gameStateSet(GameState_craft);
     gameUi.recipeCount = 0;
     for (int r = 0; r < recipes.count && gameUi.recipeCount < kGameUiRecipeRows; ++r) {
-        if (recipes.entries[r].unlocked) gameUi.recipeList[gameUi.recipeCount++] = r;
+        const Recipe& recipe = recipes.entries[r];
+        if (!recipe.unlocked) continue;
+        // A recipe for another kind of station is not offered here.
+        if (recipe.station[0] != '\0' && !spawnedFrom(station, recipe.station)) continue;
+        gameUi.recipeList[gameUi.recipeCount++] = r;
     }
 }
 
@@ -27,9 +128,106 @@ void _chestOpen(EntityId e) {
     _gameStateSet(GameState_chest);  // also when there is nothing inside
 }
 
+void _shopReset() {
+    for (int i = 0; i < kShopRows; ++i) gameUi.shopStock[i] = kShopStock[i].stock;
+}
+
 void _shopOpen() {
-    gameUi.listCount = 0;
+    gameUi.listCount = kShopRows;
+    gameUi.cursor = 0;
+    for (int i = 0; i < kShopRows; ++i) {
+        gameUi.listItem[i] = _itemFind(kShopStock[i].item);
+        gameUi.listQty[i] = gameUi.shopStock[i];
+    }
     _gameStateSet(GameState_shop);
+}
+
+bool _craftCan(int recipe) {
+    const Recipe* r = recipeAt(recipe);
+    if (!r) return false;
+    for (int i = 0; i < r->inputCount; ++i) {
+        int s = _inventoryFindSlot(r->inputs[i]);
+        if (s < 0 || playerInventory.slots[s].count < r->inputQty[i]) return false;
+    }
+    if (r->upgrade != -1 && _inventoryFindSlot(r->upgrade) < 0) return false;
+    return outputFits(*r);
+}
+
+void _craftDo(int recipe) {
+    if (!_craftCan(recipe)) return;
+    const Recipe& r = recipes.entries[recipe];
+    for (int i = 0; i < r.inputCount; ++i) _inventoryRemove(r.inputs[i], r.inputQty[i]);
+    if (r.upgrade == -1) {
+        _inventoryGive(r.output, r.outputQty);
+        return;
+    }
+    InventorySlot& slot = playerInventory.slots[_inventoryFindSlot(r.upgrade)];
+    if (slot.count == 1) {
+        // Improved where it lies: still worn if it was.
+        slot.item = r.output;
+        return;
+    }
+    slotTakeOne(slot);
+    _inventoryGive(r.output, 1);
+}
+
+void _craftUpdate() {
+    if (windowClosed()) return;
+    cursorMove(gameUi.recipeCount);
+    if (windowConfirm() && gameUi.cursor < gameUi.recipeCount) {
+        int r = gameUi.recipeList[gameUi.cursor];
+        if (_craftCan(r)) {
+            _craftDo(r);
+            _questEvent(ObjectiveKind_craft, r);
+        }
+    }
+}
+
+void _shopUpdate() {
+    if (windowClosed()) return;
+    cursorMove(gameUi.listCount);
+    if (!windowConfirm() || gameUi.cursor >= gameUi.listCount) return;
+    int row = gameUi.cursor;
+    int item = gameUi.listItem[row];
+    const Item* it = itemGet(item);
+    int price = it ? it->price : -1;
+    if (gameUi.listQty[row] < 1) return;  // sold out
+    // Only a real item with a price is for sale: a price of -1 would pay
+    // the buyer a crown.
+    if (price < 0) return;
+    if (playerInventory.crowns < price || !_inventoryGive(item, 1)) return;
+    gameUi.listQty[row] -= 1;
+    playerInventory.crowns -= price;
+    gameUi.shopStock[row] = gameUi.listQty[row];
+}
+
+void _chestUpdate() {
+    if (windowClosed()) return;
+    cursorMove(gameUi.listCount);
+    if (!windowConfirm() || gameUi.cursor >= gameUi.listCount) return;
+    // A row is taken whole or not at all.
+    if (!_inventoryGive(gameUi.listItem[gameUi.cursor], gameUi.listQty[gameUi.cursor])) return;
+    for (int i = gameUi.cursor; i + 1 < gameUi.listCount; ++i) {
+        gameUi.listItem[i] = gameUi.listItem[i + 1];
+        gameUi.listQty[i] = gameUi.listQty[i + 1];
+    }
+    gameUi.listCount -= 1;
+    for (int i = gameUi.listCount; i < kGameUiListRows; ++i) {
+        gameUi.listItem[i] = -1;
+        gameUi.listQty[i] = 0;
+    }
+    // The chest keeps what is left, packed, even when it lost its inventory.
+    if (auto* inv = _componentEnsure<Inventory>(gameUi.partner, cInventory)) {
+        for (int s = 0; s < kInventorySlots; ++s) {
+            inv->items[s] = gameUi.listItem[s];
+            inv->qty[s] = gameUi.listQty[s];
+        }
+    }
+    if (gameUi.listCount == 0) {
+        _gameStateSet(GameState_play);
+    } else if (gameUi.cursor >= gameUi.listCount) {
+        gameUi.cursor = gameUi.listCount - 1;
+    }
 }
 
 }  // namespace vh

@@ -55,7 +55,7 @@ void _interact(EntityId /*e*/, EntityId target) {
             _dialogStart(target);
             break;
         case InteractionKind_craft:
-            _craftOpen();
+            _craftOpen(target);
             break;
         case InteractionKind_chest:
             logChest(target);

@@ -14,6 +14,7 @@
 #include "rpg/inventory.h"
 #include "rpg/items.h"
 #include "rpg/quests.h"
+#include "rpg/trade.h"
 #include "rpg/villagers.h"
 #include "sim/world_step.h"
 #include "world/outline.h"
@@ -222,6 +223,7 @@ void gameStart() {
     outlinesClear();
     region.edgeTileCount = 0;
     _inventoryReset();
+    _shopReset();
     _questReset();
     regionLoad(2);
     world.killCount = 0;

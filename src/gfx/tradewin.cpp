@@ -1,0 +1,140 @@
+#include "gfx/tradewin.h"
+
+#include "gfx/font.h"
+#include "gfx/hud.h"
+#include "gfx/panel.h"
+#include "rpg/gameui.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
+#include "rpg/recipes.h"
+#include "rpg/trade.h"
+#include "world/worldview.h"
+
+namespace vh {
+
+namespace {
+
+// The list panel's corner and width, and the rows inside it, 16 pixels apart.
+constexpr int kListX = 40;
+constexpr int kListY = 40;
+constexpr int kListWidth = 346;
+constexpr int kRowHeight = 16;
+// Row texts start here; their leading spaces leave room for the mark and
+// the icon.
+constexpr int kTextX = 50;
+constexpr int kIconX = 56;
+// Names start right of their 16-pixel icon: our font's spaces are narrower
+// than the icon, so leading spaces alone would let the icon cover the name.
+constexpr int kNameX = kIconX + 18;
+constexpr int kPriceX = 296;
+
+// An index outside the item table has neither name nor icon, and no price.
+const char* itemName(int item) {
+    const Item* it = itemGet(item);
+    return it ? it->name : "";
+}
+int itemIcon(int item) {
+    const Item* it = itemGet(item);
+    return it ? it->icon : -1;
+}
+int itemPrice(int item) {
+    const Item* it = itemGet(item);
+    return it ? it->price : -1;
+}
+
+int heldCount(int item) {
+    int s = _inventoryFindSlot(item);
+    return s >= 0 ? playerInventory.slots[s].count : 0;
+}
+
+int clampRows(int count, int most) { return count < 0 ? 0 : count > most ? most : count; }
+
+void drawListPanel(int rows) { drawPanel(kListX, kListY, kListWidth, kRowHeight * rows + 20); }
+
+void drawCursorMark() { drawText(_bfontFind("dialog"), kTextX, kRowHeight * gameUi.cursor + 50, ">"); }
+
+const Recipe* recipeGet(int r) { return r >= 0 && r < recipes.count ? &recipes.entries[r] : nullptr; }
+
+// The inputs a recipe lists before the first empty one.
+int recipeLines(const Recipe& recipe) {
+    int most = clampRows(recipe.inputCount, kRecipeInputs);
+    int lines = 0;
+    while (lines < most && recipe.inputs[lines] != -1 && recipe.inputQty[lines] != 0) lines += 1;
+    return lines;
+}
+
+// What the chosen recipe takes, under the list: one line per input, grey
+// while the hero holds fewer than it needs.
+void drawRequirements(const Recipe& recipe, int listRows) {
+    int lines = recipeLines(recipe);
+    int top = kRowHeight * listRows + 68;
+    drawPanel(kIconX, top, 140, kRowHeight * lines + 4);
+    for (int k = 0; k < lines; ++k) {
+        int item = recipe.inputs[k];
+        int need = recipe.inputQty[k];
+        int held = heldCount(item);
+        int y = top + 4 + kRowHeight * k;
+        drawText(_bfontFind(held < need ? "dialog_gray" : "dialog"), kNameX, y, "%s   %d/%d", itemName(item),
+                 held, need);
+        drawIcon(itemIcon(item), kIconX, y - 2);
+    }
+}
+
+}  // namespace
+
+void _craftDraw() {
+    worldDraw();
+    int rows = clampRows(gameUi.recipeCount, kGameUiRecipeRows);
+    drawListPanel(rows);
+    for (int k = 0; k < rows; ++k) {
+        int r = gameUi.recipeList[k];
+        const Recipe* recipe = recipeGet(r);
+        int output = recipe ? recipe->output : -1;
+        int y = kListY + 8 + kRowHeight * k;
+        drawText(_bfontFind(_craftCan(r) ? "dialog" : "dialog_gray"), kNameX, y + 2, "%s", itemName(output));
+        drawIcon(itemIcon(output), kIconX, y);
+    }
+    if (rows > 0 && gameUi.cursor >= 0 && gameUi.cursor < rows) {
+        const Recipe* chosen = recipeGet(gameUi.recipeList[gameUi.cursor]);
+        if (chosen) drawRequirements(*chosen, rows);
+    }
+    drawCursorMark();
+}
+
+void _chestDraw() {
+    worldDraw();
+    int rows = clampRows(gameUi.listCount, kGameUiListRows);
+    drawListPanel(rows);
+    for (int j = 0; j < rows; ++j) {
+        int item = gameUi.listItem[j];
+        int y = kListY + 8 + kRowHeight * j;
+        drawText(_bfontFind("dialog"), kNameX, y + 2, "%s  x%d", itemName(item), gameUi.listQty[j]);
+        drawIcon(itemIcon(item), kIconX, y);
+    }
+    drawCursorMark();
+}
+
+void _shopDraw() {
+    worldDraw();
+    int rows = clampRows(gameUi.listCount, kGameUiListRows);
+    drawListPanel(rows);
+    for (int k = 0; k < rows; ++k) {
+        int item = gameUi.listItem[k];
+        int y = kListY + 10 + kRowHeight * k;
+        if (gameUi.listQty[k] < 1) {
+            // The sold-out text takes the icon's place.
+            drawText(_bfontFind("dialog_gray"), kTextX, y, "    -- sold out --");
+            continue;
+        }
+        int price = itemPrice(item);
+        int font = _bfontFind(playerInventory.crowns < price ? "dialog_gray" : "dialog");
+        drawText(font, kNameX, y, "%s  x%d", itemName(item), gameUi.listQty[k]);
+        drawText(font, kPriceX, y, "%4d crowns", price);
+        drawIcon(itemIcon(item), kIconX, y - 1);
+    }
+    drawCursorMark();
+    drawPanel(346, 4, 72, 16);
+    drawText(_bfontFind("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
+}
+
+}  // namespace vh
