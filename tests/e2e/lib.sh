@@ -177,6 +177,19 @@ wait_exit() {
   fail "the game did not end within $limit s"
 }
 
+# wait_until SECONDS COMMAND...: runs the command every tenth of a second
+# until it succeeds; false when the time runs out. Slow frames on a busy
+# machine then cost time, not the run.
+wait_until() {
+  local limit=$1 i
+  shift
+  for i in $(seq 1 $((limit * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # wait_menu ID: waits until the main menu shows with Play highlighted.
 wait_menu() {
   local i

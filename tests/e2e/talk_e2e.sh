@@ -30,35 +30,35 @@ press Return
 sleep 1
 panel 16 36 100 20 && fail "a quest shows before any was given"
 
-# Walk right up to her.
-xdotool keydown Right; sleep 0.6; xdotool keyup Right
+# Walk right up to her; she stops him within reach.
+xdotool keydown Right; sleep 1.5; xdotool keyup Right  # until she stops him
 sleep 0.2
 press z
-sleep 0.3
-panel 10 150 406 80 || fail "Z started no conversation"
+wait_until 3 panel 10 150 406 80 || fail "Z started no conversation"
 crop 20 160 300 30 "$E2E_DIR/typing.png"
 press x  # the whole line at once
-sleep 0.2
+# The choices follow the finished line (it would finish typing by itself
+# within a few seconds too).
+wait_until 6 panel 316 100 100 40 || fail "no choices after the line was typed"
 crop 20 160 300 30 "$E2E_DIR/typed.png"
 same "$E2E_DIR/typing.png" "$E2E_DIR/typed.png" && fail "the line was not typing out"
-panel 316 100 100 40 || fail "no choices after the line was typed"
 crop 316 100 100 40 "$E2E_DIR/choice0.png"
+moved() { crop 316 100 100 40 "$E2E_DIR/choice1.png"; ! same "$E2E_DIR/choice0.png" "$E2E_DIR/choice1.png"; }
 press Down
-sleep 0.1
-crop 316 100 100 40 "$E2E_DIR/choice1.png"
-same "$E2E_DIR/choice0.png" "$E2E_DIR/choice1.png" && fail "Down did not move the choice mark"
+wait_until 2 moved || fail "Down did not move the choice mark"
 press Up
-sleep 0.1
+wait_until 2 eval '! moved' || fail "Up did not bring the mark back"
 press x  # "Of course."
-sleep 0.3
-panel 316 100 100 40 && fail "the answer line still offers choices"
+wait_until 3 eval '! panel 316 100 100 40' || fail "the answer line still offers choices"
 panel 10 150 406 80 || fail "the conversation ended before her answer"
-press x
-sleep 0.1
-press x
-sleep 0.3
+# X completes her answer and X again ends the talk; a press lost on a busy
+# machine is pressed again.
+for i in 1 2 3 4; do
+  press x
+  wait_until 1 eval '! panel 10 150 406 80' && break
+done
 panel 10 150 406 80 && fail "the conversation did not end"
-panel 16 36 100 20 || fail "the tracker does not show her errand"
+wait_until 2 panel 16 36 100 20 || fail "the tracker does not show her errand"
 echo "ok: a conversation with a choice begins a quest that the tracker shows"
 stop_game
 expect_clean_log

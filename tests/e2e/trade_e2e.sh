@@ -29,6 +29,8 @@ walk() {  # walk KEY SECONDS
   xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; sleep 0.2
 }
 
+# The pot and the stall stand on the row the hero reaches when the chest
+# stops him, so walking left or right runs straight into them.
 chest='{"name": "invitems", "type": "string", "value": "Berry, Log"},
        {"name": "invqty", "type": "string", "value": "3, 1"}'
 room 26 14 518 1 524 "$(room_object 1 player 200 120), $(room_object 2 chest 200 104 "$chest"),
@@ -59,7 +61,7 @@ same "$E2E_DIR/bag0.png" "$E2E_DIR/bag1.png" && fail "the chest's items did not 
 echo "ok: the chest was emptied into the inventory"
 
 # The cooking pot on the left: three berries and a log make a loaf.
-walk Left 1.3
+walk Left 3  # until the pot stops him
 press z
 sleep 0.3
 window_open || fail "Z did not open the cooking pot"
@@ -75,7 +77,7 @@ same "$E2E_DIR/bag1.png" "$E2E_DIR/bag2.png" && fail "the loaf was not made"
 echo "ok: a berry loaf made at the pot"
 
 # The stall on the right: bread for crowns.
-walk Right 2.4
+walk Right 5  # until the stall stops him
 press z
 sleep 0.3
 window_open || fail "Z did not open the stall"
