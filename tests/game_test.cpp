@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "data/assets.h"
 #include "entity/components.h"
 #include "entity/query.h"
@@ -8,6 +10,7 @@
 #include "main/config.h"
 #include "main/input.h"
 #include "entity/spawn.h"
+#include "rpg/inventory.h"
 #include "rpg/items.h"
 #include "rpg/quests.h"
 #include "rpg/recipes.h"
@@ -105,9 +108,10 @@ TEST_F(GameTest, FromTheMenuIntoAGameWhereTheHeroWalks) {
 
 // The story's first steps on the shipped map, with scripted keys: the elder
 // gives the main quest, the smith takes its talk step and teaches his
-// recipe, and slime gel picked up fills the collect step. The hero is put
-// beside each villager instead of walked there.
-TEST_F(GameTest, TheMainQuestLineAsFarAsTalkAndGatheringGo) {
+// recipe, slime gel picked up fills the collect step and his anvil the
+// craft step. The hero is put beside each villager and the anvil instead
+// of walked there.
+TEST_F(GameTest, TheMainQuestLineUpToTheSlimes) {
     test::LogCapture log;
     for (int i = 0; i < 6; ++i) frame();
     tap(SDL_SCANCODE_RETURN);
@@ -165,6 +169,41 @@ TEST_F(GameTest, TheMainQuestLineAsFarAsTalkAndGatheringGo) {
     EXPECT_EQ(quests.entries[main].currentObjective, 2);
     EXPECT_STREQ(_questObjectiveText(main, 1), "Collect 3 Slime Gel   3/3");
     EXPECT_STREQ(_questObjectiveText(main, 2), "Improve Ol' Woodsy");
+
+    // With a plank from a crate, Oskar's anvil tempers the worn sword in
+    // its slot, and the quest moves on to the slimes.
+    spawnItemDrop(hero->x, hero->y, _itemFind("Plank"));
+    for (int i = 0; i < 60; ++i) frame();
+    EntityId anvil = 0;
+    {
+        EntityId e = 0;
+        Name* name;
+        _queryEntity(&e);
+        _queryColumn(cName, &name);
+        _queryBegin();
+        while (_queryNext()) {
+            if (strncmp(name->name, "anvil.", 6) == 0) anvil = e;
+        }
+        _queryEnd();
+    }
+    ASSERT_NE(anvil, 0);
+    const Position* at = _componentGet<Position>(anvil, cPosition);
+    auto* heroAt = _componentGet<Position>(findPlayer(), cPosition);
+    heroAt->x = heroAt->prevX = at->x;
+    heroAt->y = heroAt->prevY = at->y + 12 * 16;
+    frame();
+    frame();
+    tap(SDL_SCANCODE_Z);
+    ASSERT_EQ(gameUi.state, GameState_craft);
+    ASSERT_GT(gameUi.recipeCount, 0);
+    EXPECT_EQ(gameUi.recipeList[0], _recipeFind("temper_sword"));
+    tap(SDL_SCANCODE_X);
+    EXPECT_EQ(playerInventory.slots[0].item, _itemFind("IronSword"));
+    EXPECT_EQ(playerInventory.slots[0].equipped, EquipSlot_weapon);
+    EXPECT_EQ(quests.entries[main].currentObjective, 3);
+    EXPECT_STREQ(_questObjectiveText(main, 3), "Defeat 5 slimes   0/5");
+    tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(gameUi.state, GameState_play);
     EXPECT_EQ(log.problems(), std::vector<std::string>{});
 }
 

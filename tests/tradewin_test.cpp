@@ -316,5 +316,47 @@ TEST_F(TradeWindowTest, TheGameScreenDrawsEachWindow) {
     }
 }
 
+TEST_F(TradeWindowTest, LongListsScrollWithTheCursor) {
+    // Twelve rows in a chest: ten are shown, the cursor's among them.
+    openList(GameState_chest, {});
+    for (int j = 0; j < 12; ++j) {
+        gameUi.listItem[j] = j == 2 ? Stone : Apple;
+        gameUi.listQty[j] = j + 1;
+    }
+    gameUi.listCount = 12;
+    struct Case {
+        int cursor;
+        const char* top;   // the first row shown
+        int markRow;       // where ">" stands among the shown rows
+        bool above, below;  // the marks of hidden rows
+    };
+    const Case cases[] = {
+        {0, "Red Apple  x1", 0, false, true},
+        {9, "Red Apple  x1", 9, false, true},
+        {11, "Odd Stone  x3", 9, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.cursor);
+        gameUi.cursor = c.cursor;
+        draw(_chestDraw);
+        expectPanelBottom(40, 40 + 16 * 10 + 20);
+        EXPECT_EQ(text(Font_dialog, kNameX, 50), c.top);
+        EXPECT_EQ(readText(canvas, Font_dialog, 50, 16 * c.markRow + 52, 1), ">");
+        EXPECT_EQ(text(Font_dialog, 374, 44, 5), c.above ? "^" : "");
+        EXPECT_EQ(text(Font_dialog, 374, 40 + 16 * 10 + 8, 5), c.below ? "v" : "");
+    }
+
+    // Seven recipes: five shown, the requirements box under those five.
+    for (int r = 0; r < 7; ++r) recipe(r, Apple, {{Stone, 1}});
+    recipes.count = 7;
+    openCraft();
+    gameUi.cursor = 6;
+    draw(_craftDraw);
+    expectPanelBottom(40, 40 + 16 * 5 + 20);
+    EXPECT_EQ(readText(canvas, Font_dialog, 50, 16 * 4 + 52, 1), ">");
+    EXPECT_EQ(canvas.at(56, 16 * 5 + 68), kPanel);
+    recipes.count = 0;
+}
+
 }  // namespace
 }  // namespace vh

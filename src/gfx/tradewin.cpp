@@ -27,6 +27,11 @@ constexpr int kIconX = 56;
 // than the icon, so leading spaces alone would let the icon cover the name.
 constexpr int kNameX = kIconX + 18;
 constexpr int kPriceX = 296;
+constexpr int kMoreX = 374;  // the marks for rows scrolled out of sight
+// Rows shown at most, so the windows stay on the canvas: the chest and
+// shop lists, and the crafting list with room for its requirements below.
+constexpr int kListRowsShown = 10;
+constexpr int kRecipeRowsShown = 5;
 
 // An index outside the item table has neither name nor icon, and no price.
 const char* itemName(int item) {
@@ -49,9 +54,31 @@ int heldCount(int item) {
 
 int clampRows(int count, int most) { return count < 0 ? 0 : count > most ? most : count; }
 
-void drawListPanel(int rows) { drawPanel(kListX, kListY, kListWidth, kRowHeight * rows + 20); }
+// The rows a window shows: at most `most`, scrolled so the cursor's row is
+// among them (it stays on the last shown row while the list scrolls down).
+struct Shown {
+    int first, count;
+};
+Shown shownRows(int rows, int most) {
+    if (rows <= most) return {0, rows};
+    int first = gameUi.cursor - most + 1;
+    if (first < 0) first = 0;
+    if (first > rows - most) first = rows - most;
+    return {first, most};
+}
 
-void drawCursorMark() { drawText(_bfontFind("dialog"), kTextX, kRowHeight * gameUi.cursor + 50, ">"); }
+// The panel of the shown rows, with a mark at its right edge where more
+// rows are hidden above or below.
+void drawListPanel(int rows, Shown shown) {
+    drawPanel(kListX, kListY, kListWidth, kRowHeight * shown.count + 20);
+    int font = _bfontFind("dialog");
+    if (shown.first > 0) drawText(font, kMoreX, kListY + 4, "^");
+    if (shown.first + shown.count < rows) drawText(font, kMoreX, kListY + kRowHeight * shown.count + 8, "v");
+}
+
+void drawCursorMark(Shown shown) {
+    drawText(_bfontFind("dialog"), kTextX, kRowHeight * (gameUi.cursor - shown.first) + 50, ">");
+}
 
 const Recipe* recipeGet(int r) { return r >= 0 && r < recipes.count ? &recipes.entries[r] : nullptr; }
 
@@ -85,9 +112,10 @@ void drawRequirements(const Recipe& recipe, int listRows) {
 void _craftDraw() {
     worldDraw();
     int rows = clampRows(gameUi.recipeCount, kGameUiRecipeRows);
-    drawListPanel(rows);
-    for (int k = 0; k < rows; ++k) {
-        int r = gameUi.recipeList[k];
+    Shown shown = shownRows(rows, kRecipeRowsShown);
+    drawListPanel(rows, shown);
+    for (int k = 0; k < shown.count; ++k) {
+        int r = gameUi.recipeList[shown.first + k];
         const Recipe* recipe = recipeGet(r);
         int output = recipe ? recipe->output : -1;
         int y = kListY + 8 + kRowHeight * k;
@@ -96,31 +124,35 @@ void _craftDraw() {
     }
     if (rows > 0 && gameUi.cursor >= 0 && gameUi.cursor < rows) {
         const Recipe* chosen = recipeGet(gameUi.recipeList[gameUi.cursor]);
-        if (chosen) drawRequirements(*chosen, rows);
+        if (chosen) drawRequirements(*chosen, shown.count);
     }
-    drawCursorMark();
+    drawCursorMark(shown);
 }
 
 void _chestDraw() {
     worldDraw();
     int rows = clampRows(gameUi.listCount, kGameUiListRows);
-    drawListPanel(rows);
-    for (int j = 0; j < rows; ++j) {
+    Shown shown = shownRows(rows, kListRowsShown);
+    drawListPanel(rows, shown);
+    for (int k = 0; k < shown.count; ++k) {
+        int j = shown.first + k;
         int item = gameUi.listItem[j];
-        int y = kListY + 8 + kRowHeight * j;
+        int y = kListY + 8 + kRowHeight * k;
         drawText(_bfontFind("dialog"), kNameX, y + 2, "%s  x%d", itemName(item), gameUi.listQty[j]);
         drawIcon(itemIcon(item), kIconX, y);
     }
-    drawCursorMark();
+    drawCursorMark(shown);
 }
 
 void _shopDraw() {
     worldDraw();
     int rows = clampRows(gameUi.listCount, kGameUiListRows);
-    drawListPanel(rows);
-    for (int k = 0; k < rows; ++k) {
+    Shown shown = shownRows(rows, kListRowsShown);
+    drawListPanel(rows, shown);
+    for (int row = 0; row < shown.count; ++row) {
+        int k = shown.first + row;
         int item = gameUi.listItem[k];
-        int y = kListY + 10 + kRowHeight * k;
+        int y = kListY + 10 + kRowHeight * row;
         if (gameUi.listQty[k] < 1) {
             // The sold-out text takes the icon's place.
             drawText(_bfontFind("dialog_gray"), kTextX, y, "    -- sold out --");
@@ -132,7 +164,7 @@ void _shopDraw() {
         drawText(font, kPriceX, y, "%4d crowns", price);
         drawIcon(itemIcon(item), kIconX, y - 1);
     }
-    drawCursorMark();
+    drawCursorMark(shown);
     drawPanel(346, 4, 72, 16);
     drawText(_bfontFind("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
 }
