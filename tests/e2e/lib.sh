@@ -177,6 +177,29 @@ wait_exit() {
   fail "the game did not end within $limit s"
 }
 
+# enter_game: waits for the started game's banner, its window (its id goes
+# into $id) and the main menu, then chooses Play.
+enter_game() {
+  wait_log 'Varnholde dev'
+  id=$(game_window)
+  xdotool mousemove --window "$id" 10 10
+  wait_menu "$id"
+  press Return
+}
+
+# canvas_count X Y W H RRGGBB: pixels of that colour in a rectangle of the
+# canvas of window $id, which shows the canvas at twice its size.
+canvas_count() {
+  import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" -depth 8 txt:- 2>/dev/null |
+    grep -ci "#$5" || true
+}
+
+# canvas_crop X Y W H FILE: that rectangle of the canvas as an image.
+canvas_crop() { import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" "$5"; }
+
+# same A B: the two images are identical.
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
+
 # wait_until SECONDS COMMAND...: runs the command every tenth of a second
 # until it succeeds; false when the time runs out. Slow frames on a busy
 # machine then cost time, not the run.

@@ -8,19 +8,10 @@ start_xvfb
 
 config=$'[Debug]\nshowPerf = no'
 
-# count ID X Y W H RRGGBB: pixels of that colour in a rectangle of the canvas
-# (the window shows it at twice its size).
-count() {
-  import -window "$1" -crop "$(($4 * 2))x$(($5 * 2))+$(($2 * 2))+$(($3 * 2))" -depth 8 txt:- 2>/dev/null |
-    grep -ci "#$6" || true
-}
-# crop ID X Y W H FILE: a rectangle of the canvas as an image.
-crop() { import -window "$1" -crop "$(($4 * 2))x$(($5 * 2))+$(($2 * 2))+$(($3 * 2))" "$6"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 tap() { press "$1" 0.07; }
 # The inventory window shows: the purse's panel, which play does not draw.
 inventory_shows() {
-  [ "$(count "$id" 346 4 72 16 29366f)" -gt 1000 ] && [ "$(count "$id" 346 4 72 16 f4f4f4)" -gt 10 ]
+  [ "$(canvas_count 346 4 72 16 29366f)" -gt 1000 ] && [ "$(canvas_count 346 4 72 16 f4f4f4)" -gt 10 ]
 }
 # open_inventory WHEN: C opens it. A press that lands in a hit stop's frames
 # is not seen, so it gets one more try.
@@ -42,26 +33,22 @@ rm "$E2E_DIR/room/assets/prefabs.ini"
 sed '/^\[slime\]/,/^\[/ s/^hp = .*/hp = 2/' "$E2E_ROOT/assets/prefabs.ini" > "$E2E_DIR/room/assets/prefabs.ini"
 grep -A6 '^\[slime\]' "$E2E_DIR/room/assets/prefabs.ini" | grep -q '^hp = 2' || fail "the room's slime was not weakened"
 start_game_on "$E2E_DIR/room/assets" "$config"
-wait_log 'Varnholde dev'
-id=$(game_window)
-xdotool mousemove --window "$id" 10 10
-wait_menu "$id"
-press Return
+enter_game
 sleep 1.5  # the sword flies in
 
 # The inventory: C opens it over the frozen room; the sword picked up lies
 # in the third row. Down twice and X put it on, which takes the wooden
 # sword off: the first row's "Equipped" becomes a count.
 open_inventory first
-crop "$id" 93 62 131 22 "$E2E_DIR/row0_before.png"
-crop "$id" 93 108 131 22 "$E2E_DIR/row2_before.png"
-[ "$(count "$id" 93 108 131 22 94b0c2)" -gt 20 ] || fail "the picked-up sword is not in the third row"
+canvas_crop 93 62 131 22 "$E2E_DIR/row0_before.png"
+canvas_crop 93 108 131 22 "$E2E_DIR/row2_before.png"
+[ "$(canvas_count 93 108 131 22 94b0c2)" -gt 20 ] || fail "the picked-up sword is not in the third row"
 press Down
 press Down
 press x
 sleep 0.3
-crop "$id" 93 62 131 22 "$E2E_DIR/row0_after.png"
-crop "$id" 93 108 131 22 "$E2E_DIR/row2_after.png"
+canvas_crop 93 62 131 22 "$E2E_DIR/row0_after.png"
+canvas_crop 93 108 131 22 "$E2E_DIR/row2_after.png"
 same "$E2E_DIR/row0_before.png" "$E2E_DIR/row0_after.png" && fail "the wooden sword is still worn"
 same "$E2E_DIR/row2_before.png" "$E2E_DIR/row2_after.png" && fail "the iron sword was not put on"
 press c
@@ -70,7 +57,7 @@ echo "ok: the inventory puts on the second weapon"
 
 # The crate just above him: face it and strike three times. It shakes
 # twice and breaks on the third; what falls out flies to him.
-crate() { count "$id" 180 70 66 45 4a2f2a; }
+crate() { canvas_count 180 70 66 45 4a2f2a; }
 [ "$(crate)" -gt 0 ] || fail "no crate in sight"
 tap Up
 press x
@@ -86,10 +73,10 @@ echo "ok: the crate broke on its third hit"
 # The slime further right: walk towards it until it comes, then swing
 # until it is gone. Its crowns fly to the hero and the purse grows.
 open_inventory second
-crop "$id" 346 4 72 16 "$E2E_DIR/crowns_before.png"
+canvas_crop 346 4 72 16 "$E2E_DIR/crowns_before.png"
 press c
 sleep 0.3
-slime() { count "$id" 0 30 426 190 38b764; }
+slime() { canvas_count 0 30 426 190 38b764; }
 xdotool keydown Right; sleep 1.0; xdotool keyup Right
 [ "$(slime)" -gt 0 ] || fail "no slime in sight"
 # A hurt slime flashes white, so it is gone only when two looks agree.
@@ -105,7 +92,7 @@ gone || fail "the slime did not die"
 xdotool keydown Right; sleep 0.25; xdotool keyup Right
 sleep 1.5
 open_inventory third
-crop "$id" 346 4 72 16 "$E2E_DIR/crowns_after.png"
+canvas_crop 346 4 72 16 "$E2E_DIR/crowns_after.png"
 press c
 same "$E2E_DIR/crowns_before.png" "$E2E_DIR/crowns_after.png" && fail "no crowns reached the purse"
 echo "ok: the slime died and its crowns flew to the hero"

@@ -10,7 +10,6 @@ config=$'[Debug]\nshowPerf = no'
 # crop FILE: the top-left part of the game window, away from the hero in the
 # middle and the play time at the bottom.
 crop() { import -window "$id" -crop 320x160+0+0 "$1"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 
 hold() {  # hold KEY SECONDS
   xdotool keydown "$1"
@@ -18,11 +17,7 @@ hold() {  # hold KEY SECONDS
 }
 
 start_game "$config"
-wait_log 'Varnholde dev'
-id=$(game_window)
-xdotool mousemove --window "$id" 10 10
-wait_menu "$id"
-press Return
+enter_game
 sleep 1
 crop "$E2E_DIR/a.png"
 hold Right 1.0
@@ -53,11 +48,7 @@ echo "ok: pause, resume and quit to the menu"
 # wall, so the view stops.
 room 24 12 513 4 521 "$(room_object 1 player 200 100)"
 start_game_on "$E2E_DIR/room/assets" "$config"
-wait_log 'Varnholde dev'
-id=$(game_window)
-xdotool mousemove --window "$id" 10 10
-wait_menu "$id"
-press Return
+enter_game
 sleep 0.8
 crop "$E2E_DIR/start.png"
 hold Left 3.5

@@ -8,25 +8,13 @@ start_xvfb
 
 config=$'[Debug]\nshowPerf = no'
 
-# count X Y W H RRGGBB: pixels of that colour in a rectangle of the canvas
-# (the window shows it at twice its size).
-count() {
-  import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" -depth 8 txt:- 2>/dev/null |
-    grep -ci "#$5" || true
-}
-crop() { import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" "$5"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 # The panels' navy face, in the dialog box, the choice box and the tracker.
-panel() { [ "$(count "$@" 29366f)" -gt 200 ]; }
+panel() { [ "$(canvas_count "$@" 29366f)" -gt 200 ]; }
 
 room 24 14 518 1 524 "$(room_object 1 player 150 120), \
   $(room_object 2 herbalist 200 120 '{"name": "npcName", "type": "string", "value": "herbalist"}')"
 start_game_on "$E2E_DIR/room/assets" "$config"
-wait_log 'Varnholde dev'
-id=$(game_window)
-xdotool mousemove --window "$id" 10 10
-wait_menu "$id"
-press Return
+enter_game
 sleep 1
 panel 16 36 100 20 && fail "a quest shows before any was given"
 
@@ -35,15 +23,15 @@ xdotool keydown Right; sleep 1.5; xdotool keyup Right  # until she stops him
 sleep 0.2
 press z
 wait_until 3 panel 10 150 406 80 || fail "Z started no conversation"
-crop 20 160 300 30 "$E2E_DIR/typing.png"
+canvas_crop 20 160 300 30 "$E2E_DIR/typing.png"
 press x  # the whole line at once
 # The choices follow the finished line (it would finish typing by itself
 # within a few seconds too).
 wait_until 6 panel 316 100 100 40 || fail "no choices after the line was typed"
-crop 20 160 300 30 "$E2E_DIR/typed.png"
+canvas_crop 20 160 300 30 "$E2E_DIR/typed.png"
 same "$E2E_DIR/typing.png" "$E2E_DIR/typed.png" && fail "the line was not typing out"
-crop 316 100 100 40 "$E2E_DIR/choice0.png"
-moved() { crop 316 100 100 40 "$E2E_DIR/choice1.png"; ! same "$E2E_DIR/choice0.png" "$E2E_DIR/choice1.png"; }
+canvas_crop 316 100 100 40 "$E2E_DIR/choice0.png"
+moved() { canvas_crop 316 100 100 40 "$E2E_DIR/choice1.png"; ! same "$E2E_DIR/choice0.png" "$E2E_DIR/choice1.png"; }
 press Down
 wait_until 2 moved || fail "Down did not move the choice mark"
 press Up

@@ -7,21 +7,13 @@ start_xvfb
 
 config=$'[Debug]\nshowPerf = no'
 
-# count X Y W H RRGGBB: pixels of that colour in a rectangle of the canvas
-# (the window shows it at twice its size).
-count() {
-  import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" -depth 8 txt:- 2>/dev/null |
-    grep -ci "#$5" || true
-}
-crop() { import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" "$5"; }
-same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]; }
 # A list window's navy panel at its top-left corner.
-window_open() { [ "$(count 40 40 60 20 29366f)" -gt 200 ]; }
+window_open() { [ "$(canvas_count 40 40 60 20 29366f)" -gt 200 ]; }
 # The inventory's rows, seen through C and closed again.
 bag() {
   press c
   sleep 0.4
-  crop 93 62 131 154 "$1"
+  canvas_crop 93 62 131 154 "$1"
   press c
   sleep 0.3
 }
@@ -36,11 +28,7 @@ chest='{"name": "invitems", "type": "string", "value": "Berry, Log"},
 room 26 14 518 1 524 "$(room_object 1 player 200 120), $(room_object 2 chest 200 104 "$chest"),
   $(room_object 3 stall 280 116), $(room_object 4 cookpot 120 116)"
 start_game_on "$E2E_DIR/room/assets" "$config"
-wait_log 'Varnholde dev'
-id=$(game_window)
-xdotool mousemove --window "$id" 10 10
-wait_menu "$id"
-press Return
+enter_game
 sleep 1
 bag "$E2E_DIR/bag0.png"
 
@@ -81,11 +69,11 @@ walk Right 5  # until the stall stops him
 press z
 sleep 0.3
 window_open || fail "Z did not open the stall"
-crop 346 4 72 16 "$E2E_DIR/purse0.png"
+canvas_crop 346 4 72 16 "$E2E_DIR/purse0.png"
 press Down
 press x
 sleep 0.2
-crop 346 4 72 16 "$E2E_DIR/purse1.png"
+canvas_crop 346 4 72 16 "$E2E_DIR/purse1.png"
 same "$E2E_DIR/purse0.png" "$E2E_DIR/purse1.png" && fail "buying took no crowns"
 press Escape
 sleep 0.3
