@@ -1,5 +1,6 @@
 #include "gfx/gamescreen.h"
 
+#include "console/console.h"
 #include "gfx/dialogwin.h"
 #include "gfx/font.h"
 #include "gfx/hud.h"
@@ -39,6 +40,7 @@ void _gameUiDraw() {
             break;
         case GameState_console:
             worldDraw();
+            consoleDraw();
             break;
         case GameState_inventory:
             // The window draws the world behind it itself.

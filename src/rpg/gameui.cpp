@@ -52,6 +52,7 @@ bool updateConsole() {
     if (actionPressed(Action_confirm)) {
         logWarn("%s", console.line);
         if (console.line[0] != '\0') {
+            consoleExecute();
             if (console.historyCount < kConsoleHistory) console.historyCount += 1;
             console.historyNewest = (console.historyNewest + 1) % kConsoleHistory;
             memcpy(console.history[console.historyNewest], console.line, kConsoleLineSize);
