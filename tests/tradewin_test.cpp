@@ -28,15 +28,7 @@ constexpr uint32_t kPanel = kBlockColour[Block_panel];
 std::string spritesIni() {
     std::string ini = block("icon/sword", Block_sword, 6, 2, 8, 14) + block("icon/apple", Block_apple, 6, 2, 8, 14) +
                       block("icon/stone", Block_stone, 6, 2, 8, 14);
-    for (const char* piece : {"menu/9ptl", "menu/9pt", "menu/9ptr", "menu/9pl", "menu/9pc", "menu/9pr", "menu/9pbl",
-                              "menu/9pb", "menu/9pbr"}) {
-        ini += block(piece, Block_panel);
-    }
-    for (const char* edge : {"tgBackMid", "tgFrontMid", "tgBackLeft", "tgFrontLeft", "tgBackRight", "tgFrontRight",
-                             "tgBackSingle", "tgFrontSingle"}) {
-        ini += block(edge, Block_world);
-    }
-    return ini;
+    return ini + panelAndEdgeSprites();
 }
 
 // Three items for sale at 30, 5 and 20 crowns; a hero with 20 crowns, five

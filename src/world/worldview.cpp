@@ -170,6 +170,20 @@ void spritesQueue() {
     _queryEnd();
 }
 
+// A mark floating over someone: queued at their feet, one pixel down so it
+// sorts just in front of them, and z pixels up.
+void markQueue(const char* name, int x, int y, int z) {
+    int sprite = _spriteFind(name);
+    if (sprite < 0) return;
+    DrawQueueEntry entry{};
+    entry.kind = DrawKind_sprite;
+    entry.x = x / kSubpixels;
+    entry.y = y / kSubpixels + 1;
+    entry.z = z;
+    entry.index = sprite;
+    pushDrawQueue(entry);
+}
+
 void interactionIconQueue() {
     const Interaction* interaction = _componentGet<Interaction>(world.interactionTarget, cInteraction);
     if (!interaction) return;
@@ -178,16 +192,7 @@ void interactionIconQueue() {
     if (interaction->kind == InteractionKind_chest) name = "ui/intrItem";
     if (!name) return;
     const Position* player = _componentGet<Position>(findPlayer(), cPosition);
-    if (!player) return;
-    int sprite = _spriteFind(name);
-    if (sprite < 0) return;
-    DrawQueueEntry entry{};
-    entry.kind = DrawKind_sprite;
-    entry.x = player->x / kSubpixels;
-    entry.y = player->y / kSubpixels + 1;
-    entry.z = kIconHeight;
-    entry.index = sprite;
-    pushDrawQueue(entry);
+    if (player) markQueue(name, player->x, player->y, kIconHeight);
 }
 
 // The mark of the conversation each villager would open with now: news,
@@ -200,17 +205,8 @@ void questMarksQueue() {
     _queryBegin();
     while (_queryNext()) {
         const char* name = _dialogMarkSprite(villager->villager);
-        if (!name) continue;
-        int sprite = _spriteFind(name);
-        if (sprite < 0) continue;
-        DrawQueueEntry entry{};
-        entry.kind = DrawKind_sprite;
-        entry.x = pos->x / kSubpixels;
-        // One pixel down to sort in front, one more up to stay at the height.
-        entry.y = pos->y / kSubpixels + 1;
-        entry.z = pos->z + kQuestMarkHeight + 1;
-        entry.index = sprite;
-        pushDrawQueue(entry);
+        // One more up for the pixel the mark sorts in front by.
+        if (name) markQueue(name, pos->x, pos->y, pos->z + kQuestMarkHeight + 1);
     }
     _queryEnd();
 }
