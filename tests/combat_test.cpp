@@ -429,15 +429,21 @@ TEST_F(CombatTest, DeathDropsCrownsCountsTheKillAndGivesExperience) {
     }
 }
 
-TEST_F(CombatTest, TentacleDeathDropsNothingAndIsNoKill) {
+TEST_F(CombatTest, TentacleDeathOpensTheBossDropsNothingAndIsNoKill) {
     int atk = addAttack(basic());
     EntityId o = owner();
+    // The boss stands out of reach behind the hero.
+    EntityId boss = fighter(-5000, 0, 1, 10);
+    _componentAdd<Boss>(boss, cBoss);
     EntityId t = fighter(50, 0, 1, 1);
     _componentGet<OnDestroy>(t, cOnDestroy)->tentacle = true;
     hitNow(o, atk);
     EXPECT_FALSE(_entityValid(t));
     EXPECT_EQ(world.killCount, 0);
     EXPECT_EQ(crowns(), 0);
+    EXPECT_EQ(_componentGet<Boss>(boss, cBoss)->vulnerableFrames, 50);
+    EXPECT_EQ(_componentGet<Actor>(boss, cActor)->hp, 9);
+    EXPECT_FALSE(world.bossDefeated);
 }
 
 TEST_F(CombatTest, KillingThePlayerEndsTheGame) {

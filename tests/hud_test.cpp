@@ -299,5 +299,39 @@ TEST_F(HudTest, PrimaryQuestsAreTrackedFirstWhenThereAreMoreThanEight) {
     EXPECT_EQ(textLines(), want);
 }
 
+TEST_F(HudTest, TheBossBarFillsNinetyTwoPixelsForAHundredPoints) {
+    // What lies at a few probes of the bar: the frame's pieces at 165, 181
+    // (stretched to 245) and 245; the fill from 165, its middle stretched
+    // from 169, its right cap at 257; the title at (184, 5).
+    struct Case {
+        int hp;
+        bool active;
+        std::vector<std::pair<int, Block>> at;  // x on row 20, and what is drawn there
+    };
+    const Case cases[] = {
+        {100, true, {{165, Block_bhpFillCap}, {200, Block_bhpFillMid}, {256, Block_bhpFillMid}, {258, Block_bhpFillCapr}}},
+        {98, true, {{165, Block_bhpFillCap}, {254, Block_bhpFillMid}, {258, Block_count}}},  // fill 90: no right cap
+        {50, true, {{165, Block_bhpFillCap}, {212, Block_bhpFillMid}, {213, Block_bhpFrameMid}, {246, Block_bhpFrameCapr}}},
+        {4, true, {{165, Block_bhpFillCap}, {182, Block_bhpFrameMid}}},  // fill 3: the cap alone
+        {2, true, {{165, Block_bhpFrameCap}, {182, Block_bhpFrameMid}, {244, Block_bhpFrameMid}}},  // the frame only
+        {100, false, {{165, Block_count}, {200, Block_count}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hp " << c.hp << (c.active ? " active" : " asleep"));
+        _entityResetAll();
+        spawnPlayer(0, 0);
+        EntityId boss = _entityCreate();
+        _componentAdd<Boss>(boss, cBoss)->active = c.active;
+        auto* actor = _componentAdd<Actor>(boss, cActor);
+        actor->maxHp = 250;  // the bar reads hp against 100 whatever the maximum
+        actor->hp = c.hp;
+        draw();
+        for (const auto& [x, b] : c.at) {
+            EXPECT_EQ(canvas.at(x, 20), b == Block_count ? kBlack : kBlockColour[b]) << "at x " << x;
+        }
+        EXPECT_EQ(canvas.at(186, 7), c.active ? kBlockColour[Block_bhpTitle] : kBlack);
+    }
+}
+
 }  // namespace
 }  // namespace vh

@@ -105,6 +105,36 @@ void drawQuestTracker() {
     }
 }
 
+// The bar is 92 pixels for 100 hit points, whatever the boss's maxHp; a few
+// hit points show only the empty frame.
+void drawBossBar(const Actor& actor) {
+    drawSprite(_spriteFind("ui/bhp_frame_cap"), 165, 16);
+    drawSprite(_spriteFind("ui/bhp_frame_mid"), 181, 16, 64, 16);
+    drawSprite(_spriteFind("ui/bhp_frame_capr"), 245, 16);
+    int fill = static_cast<int>(static_cast<long long>(actor.hp) * 92 / 100);
+    if (fill > 3) drawSprite(_spriteFind("ui/bhp_fill_mid"), 169, 16, fill - 2, 16);
+    if (fill > 90) {
+        drawSprite(_spriteFind("ui/bhp_fill_capr"), 257, 16);
+        drawSprite(_spriteFind("ui/bhp_fill_cap"), 165, 16);
+    } else if (fill > 2) {
+        drawSprite(_spriteFind("ui/bhp_fill_cap"), 165, 16);
+    }
+    drawSprite(_spriteFind("ui/bhp_title"), 184, 5);
+}
+
+// Several active bosses draw their bars over one another.
+void drawBossBars() {
+    Boss* boss = nullptr;
+    Actor* actor = nullptr;
+    _queryColumn(cBoss, &boss);
+    _queryColumn(cActor, &actor);
+    _queryBegin();
+    while (_queryNext()) {
+        if (boss->active) drawBossBar(*actor);
+    }
+    _queryEnd();
+}
+
 }  // namespace
 
 void _hudDrawVitals() {
@@ -118,7 +148,7 @@ void _hudDraw() {
     _hudDrawVitals();
     if (world.hintVisible) drawHint();
     drawQuestTracker();
-    // The boss bar joins here with the boss.
+    drawBossBars();
 }
 
 }  // namespace vh

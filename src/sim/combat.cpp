@@ -15,6 +15,7 @@
 #include "rpg/loot.h"
 #include "rpg/quests.h"
 #include "sim/actions.h"
+#include "sim/boss.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
 #include "sim/pickups.h"
@@ -112,7 +113,11 @@ void killTarget(EntityId owner, EntityId target, const Position& at) {
             world.killCount += 1;
             _questEvent(ObjectiveKind_defeat, 0);
         }
-        if (!od->tentacle) spawnCrowns(at.x, at.y, rand() % 5 + 1);
+        if (od->tentacle) {
+            bossTentacleKilled();
+        } else {
+            spawnCrowns(at.x, at.y, rand() % 5 + 1);
+        }
     }
     dropCarriedItems(target, at.x, at.y);
     if (_componentGet(target, cPlayer)) _gameStateSet(GameState_gameOver);

@@ -4,6 +4,7 @@
 
 #include "entity/query.h"
 #include "sim/actions.h"
+#include "sim/boss.h"
 #include "sim/combat.h"
 #include "sim/enemy.h"
 #include "sim/interact.h"
@@ -50,14 +51,14 @@ void cameraFollow() {
 
 // One fixed step. Movement of every kind is only gathered in Displacement,
 // applied once near the end and then corrected by collision, so the order of
-// these lines is the game's physics. Systems that arrive later take their
-// places in this list: the boss (4).
+// these lines is the game's physics.
 void worldStep() {
     _queryFrameCheck();
     world.interactionTarget = -1;
     systemPlayerSense();          // 1: interaction target, input into Command
     systemEnemyBehaviour();       // 2: notice, chase, attack, plan paths
     systemPathFollowing();        // 3: steer along the planned waypoints
+    systemBoss();                 // 4: phases, summons, vulnerability
     systemActionDispatch();       // 5: walking, facing, attacks, interactions, rolls
     systemAttacks();              // 6: lunges, hits, damage, deaths, combos
     systemHurtTimer();            // 7

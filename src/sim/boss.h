@@ -1,0 +1,24 @@
+// The boss: a stationary fight in phases. While the hero is near it is
+// invulnerable and alternates between summoning slimes and tentacles; each
+// tentacle killed opens a short window in which it can be hit and costs it
+// one point of health.
+#pragma once
+
+namespace vh {
+
+// Squared subpixel distances that switch the encounter on and off.
+constexpr long long kBossActivateSq = 1500LL * 1500;
+constexpr long long kBossDeactivateSq = 3000LL * 3000;
+constexpr int kBossSlimePhase = 200;
+constexpr int kBossTentaclePhase = 100;
+constexpr int kBossTentacleCounter = 10;  // the step of the tentacle phase that summons
+constexpr int kBossTentacles = 3;
+constexpr int kBossWindow = 50;       // steps of vulnerability per tentacle
+constexpr int kBossThirdWindow = 200;  // for the third tentacle of one stretch
+
+// System 4 of the world step: every boss with Position, Animator and Cheats.
+void systemBoss();
+// A tentacle died: every boss with an Actor opens up and loses a point.
+void bossTentacleKilled();
+
+}  // namespace vh
