@@ -386,6 +386,16 @@ TEST_F(CombatTest, SurvivorIsKnockedBackHurtAndTheGameStops) {
     EXPECT_EQ(actionState(t), ActionState_hurt);
     EXPECT_EQ(gameUi.state, GameState_hitstop);
     EXPECT_EQ(gameUi.hitstopFrames, 4);
+
+    // The boss flinches like anyone, but stays at its altar.
+    EntityId boss = fighter(0, -100, 1);
+    _componentAdd<Boss>(boss, cBoss);
+    _componentAdd<ActionTimings>(boss, cActionTimings)->hurtDuration = 12;
+    _entityDestroy(t);
+    hitNow(o, atk);
+    EXPECT_LT(_componentGet<Actor>(boss, cActor)->hp, 10);
+    EXPECT_EQ(actionState(boss), ActionState_hurt);
+    EXPECT_EQ(_componentGet<Impulse>(boss, cImpulse), nullptr);
 }
 
 TEST_F(CombatTest, HarmlessHitNeitherStopsNorPushes) {

@@ -155,9 +155,13 @@ bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at
     actor->hp -= (dmg + 1) / 2;
     if (actor->hp > 0) {
         playSound("hit1");
-        auto* push = _componentAdd<Impulse>(target, cImpulse);
-        push->strength = a.knockback;
-        push->angle = angle;
+        // The boss holds its altar: blows hurt it but never push it away,
+        // or a fight at sword's reach would drive it across the cave.
+        if (!_componentGet(target, cBoss)) {
+            auto* push = _componentAdd<Impulse>(target, cImpulse);
+            push->strength = a.knockback;
+            push->angle = angle;
+        }
         enterActionState(target, ActionState_hurt);
     } else {
         killTarget(owner, target, at);
