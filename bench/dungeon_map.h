@@ -1,6 +1,7 @@
-// A 128 x 128 collision layer shaped like a real dungeon region: border
-// walls, nine walled rooms with a doorway in every wall, and scattered single
-// blocks from a fixed generator, so every run measures the same map.
+// A square collision layer shaped like a real dungeon region: border walls,
+// walled rooms 40 tiles apart with a doorway in every wall, and scattered
+// single blocks from a fixed generator (80 on the full 128 x 128 map, as
+// many per area on smaller ones), so every run measures the same map.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,9 @@ namespace vh::bench {
 
 constexpr int kDungeonSize = 128;
 
-inline std::vector<uint16_t> dungeonMap() {
-    constexpr int n = kDungeonSize;
-    std::vector<uint16_t> col(n * n, 0);
-    auto solid = [&](int x, int y) { col[y * n + x] = 1; };
+inline std::vector<uint16_t> dungeonMap(int n = kDungeonSize) {
+    std::vector<uint16_t> col((size_t)n * n, 0);
+    auto solid = [&](int x, int y) { col[(size_t)y * n + x] = 1; };
     for (int i = 0; i < n; i++) {
         solid(i, 0);
         solid(i, n - 1);
@@ -35,7 +35,8 @@ inline std::vector<uint16_t> dungeonMap() {
         }
     }
     uint32_t state = 1;
-    for (int i = 0; i < 80; i++) {
+    int blocks = 80 * n * n / (kDungeonSize * kDungeonSize);
+    for (int i = 0; i < blocks; i++) {
         state = state * 214013u + 2531011u;
         int x = 1 + (int)((state >> 16) % (n - 2));
         state = state * 214013u + 2531011u;

@@ -1,58 +1,94 @@
-// What the two collision systems cost with the store full: 256 solids on a
-// 128 x 128 map with border walls, walled rooms and scattered blocks. Half of
-// the solids stand in a tight crowd, so many pairs overlap; the rest are
-// spread over the map, some of them inside walls. Every iteration starts from
-// the same places, so each one does the same work.
+// The collision searches against their plain twins (see pair.h): the
+// nearest wall point on the shipped map (tiles:0) and on dungeon maps of 32,
+// 64 and 128 tiles a side, and the
+// two collision systems with 64, 128 and 256 solids on the largest map. Half
+// of the solids stand in a tight crowd, so many pairs overlap; the rest are
+// spread over the map, some of them inside walls. Every run starts from the
+// same places, so both twins do the same work.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "dungeon_map.h"
 #include "entity/components.h"
 #include "entity/entity.h"
+#include "pair.h"
+#include "scene.h"
 #include "sim/movement.h"
 #include "world/outline.h"
-#include "dungeon_map.h"
+#include "world/region.h"
 
 namespace vh {
 namespace {
 
-constexpr int kSize = bench::kDungeonSize;
 constexpr int kTile = 256;  // subpixels
 
-struct Lcg {
-    uint32_t state = 1;
-    int next(int n) {
-        state = state * 214013u + 2531011u;
-        return (int)((state >> 16) & 32767u) % n;
-    }
-};
-
-void buildMapOutlines() {
-    std::vector<uint16_t> col = bench::dungeonMap();
-    outlinesClear();
-    outlinesBuild(col.data(), kSize, kSize);
+int randomBelow(uint32_t& state, int n) {
+    state = state * 1664525u + 1013904223u;
+    return (int)(((uint64_t)state * (uint32_t)n) >> 32);
 }
+
+void buildMapOutlines(int size) {
+    std::vector<uint16_t> col = bench::dungeonMap(size);
+    outlinesClear();
+    outlinesBuild(col.data(), size, size);
+}
+
+// Places all over the map, new ones every run, so that no answer is simply
+// remembered from an earlier run.
+void BM_NearestWallPoint(benchmark::State& state) {
+    int width = (int)state.range(0), height = width;
+    if (width == 0) {
+        bench::sceneLoad();
+        bench::sceneShipped();
+        width = region.width;
+        height = region.height;
+    } else {
+        buildMapOutlines(width);
+    }
+    constexpr int kPlaces = 1000;
+    std::vector<int> xs(kPlaces), ys(kPlaces);
+    uint32_t seed = 7;
+    int64_t sum = 0;
+    bench::timeTwins(
+        state,
+        [&] {
+            if (!plainScans.on) {
+                for (int i = 0; i < kPlaces; i++) {
+                    xs[i] = randomBelow(seed, width * kTile);
+                    ys[i] = randomBelow(seed, height * kTile);
+                }
+            }
+        },
+        [&] {
+            for (int i = 0; i < kPlaces; i++) sum += nearestOutlinePoint(xs[i], ys[i]).distSq;
+        });
+    benchmark::DoNotOptimize(sum);
+    state.counters["edges"] = outlines.edgeCount;
+    state.counters["places"] = kPlaces;
+}
+BENCHMARK(BM_NearestWallPoint)->ArgName("tiles")->Arg(0)->Arg(32)->Arg(64)->Arg(128)->UseManualTime();
 
 struct Place {
     EntityId e;
     int x, y;
 };
 
-// Fills the store with solids of 8 pixels' radius and returns their places.
-std::vector<Place> fillStore() {
+// Fills the store with `count` solids of 8 pixels' radius.
+std::vector<Place> fillStore(int count) {
     entityStoreStartup();
     _entityResetAll();
     std::vector<Place> places;
-    Lcg rng;
-    for (int i = 0; i < kMaxEntities; i++) {
+    uint32_t seed = 1;
+    for (int i = 0; i < count; i++) {
         Place p;
-        if (i < kMaxEntities / 2) {
-            // A crowd of 16 x 8, 12 pixels apart, in the open middle of the map.
+        if (i < count / 2) {
+            // A crowd 16 wide, 12 pixels apart, in the open middle of the map.
             p = {0, 100 * kTile / 3 + (i % 16) * 192, 100 * kTile / 3 + (i / 16) * 192};
         } else {
-            p.x = rng.next(kSize * kTile);
-            p.y = rng.next(kSize * kTile);
+            p.x = randomBelow(seed, bench::kDungeonSize * kTile);
+            p.y = randomBelow(seed, bench::kDungeonSize * kTile);
         }
         EntityId e = _entityCreate();
         p.e = e;
@@ -77,30 +113,22 @@ void restorePlaces(const std::vector<Place>& places) {
 }
 
 void BM_SolidVsSolid(benchmark::State& state) {
-    buildMapOutlines();
-    std::vector<Place> places = fillStore();
-    for (auto _ : state) {
-        restorePlaces(places);
-        systemSolidVsSolid();
-        benchmark::ClobberMemory();
-    }
-    state.counters["solids"] = (double)places.size();
+    buildMapOutlines(bench::kDungeonSize);
+    std::vector<Place> places = fillStore((int)state.range(0));
+    bench::timeTwins(state, [&] { restorePlaces(places); }, [] { systemSolidVsSolid(); });
 }
-BENCHMARK(BM_SolidVsSolid);
+BENCHMARK(BM_SolidVsSolid)->ArgName("solids")->Arg(64)->Arg(128)->Arg(256)->UseManualTime();
 
+// The wall system keeps the answers of places asked again, as for solids
+// standing still between steps; here each run starts from the same places,
+// so the fast twin also shows that.
 void BM_SolidVsWalls(benchmark::State& state) {
-    buildMapOutlines();
-    std::vector<Place> places = fillStore();
-    for (auto _ : state) {
-        restorePlaces(places);
-        systemSolidVsWalls();
-        benchmark::ClobberMemory();
-    }
-    state.counters["solids"] = (double)places.size();
+    buildMapOutlines(bench::kDungeonSize);
+    std::vector<Place> places = fillStore((int)state.range(0));
+    bench::timeTwins(state, [&] { restorePlaces(places); }, [] { systemSolidVsWalls(); });
     state.counters["edges"] = outlines.edgeCount;
-    state.counters["corners"] = outlines.cornerCount;
 }
-BENCHMARK(BM_SolidVsWalls);
+BENCHMARK(BM_SolidVsWalls)->ArgName("solids")->Arg(64)->Arg(128)->Arg(256)->UseManualTime();
 
 }  // namespace
 }  // namespace vh

@@ -47,7 +47,10 @@ void convertAll(const char* value, const char* key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/vhfuzz.XXXXXX";
+    // In memory where there is such a place: every input is written out.
+    char memory[] = "/dev/shm/vhfuzz.XXXXXX";
+    char disk[] = "/tmp/vhfuzz.XXXXXX";
+    char* pattern = access("/dev/shm", W_OK) == 0 ? memory : disk;
     if (!mkdtemp(pattern)) abort();
     workDir = pattern;
     inputPath = workDir + "/input.ini";

@@ -1,5 +1,7 @@
 #include "audio/audio.h"
 
+#include "data/keys.h"
+
 namespace vh {
 
 Registry<MusicDef, kMaxMusic> music;
@@ -8,16 +10,22 @@ Registry<SoundDef, kMaxSounds> sounds;
 namespace {
 
 // The file is required, but only its presence is checked.
-template <typename T>
+template <typename T, int File>
 void requireSource(T&, const char* name) {
-    if (!iniGet(name, "source")) logWarn("Missing source for %s", name);
+    if (!dataValue(File, name, "source")) logWarn("Missing source for %s", name);
 }
 
 }  // namespace
 
-void loadMusic() { registryLoad("music.ini", music, "Max music exceeded", requireSource<MusicDef>); }
+void loadMusic() {
+    dataReadingFile(DataFile_music);
+    registryLoad("music.ini", music, "Max music exceeded", requireSource<MusicDef, DataFile_music>);
+}
 
-void loadSounds() { registryLoad("sounds.ini", sounds, "Max sounds exceeded", requireSource<SoundDef>); }
+void loadSounds() {
+    dataReadingFile(DataFile_sounds);
+    registryLoad("sounds.ini", sounds, "Max sounds exceeded", requireSource<SoundDef, DataFile_sounds>);
+}
 
 int _musicFind(const char* name) { return registryFind(music.entries, music.count, name, "music"); }
 

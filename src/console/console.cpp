@@ -166,7 +166,9 @@ void consoleExecute() {
         }
         EntityId player = findPlayer();
         Actor* actor = player == -1 ? nullptr : _componentGet<Actor>(player, cActor);
-        if (actor) actor->hp = parseLeadingInt(args[0]);
+        // Held like the hit points of a prefab, so hits and meals never
+        // overflow them.
+        if (actor) actor->hp = holdInRange(parseLeadingInt(args[0]), -1000000, 1000000, "sethp", "amount");
     } else if (strcmp(command, "give") == 0) {
         commandGive(args, argc);
     } else if (strcmp(command, "statusfx") == 0) {

@@ -1,9 +1,11 @@
 #include "data/ini.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "main/log.h"
+#include "platform/files.h"
 
 namespace vh {
 
@@ -17,6 +19,52 @@ constexpr int kIniIncludePathSize = 128;  // included paths are cut to 127 chara
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// What one iniLoad may cost, includes and all: the bytes it reads, and the
+// messages it prints before the rest are only counted (a broken file of a
+// few megabytes must not bury the log under a million lines).
+struct IniLoadBudget {
+    long long bytesLeft;
+    int messagesLeft;
+    int unsaid;       // messages counted but not printed
+    int unsaidLevel;  // the most severe of them
+    bool exhausted;   // the byte budget ran out; reading stops everywhere
+    char stoppedIn[kIniIncludePathSize];  // the file it ran out in
+};
+IniLoadBudget budget;
+
+// Loaders read key after key of one section: the last section looked up is
+// remembered by its name until the section table changes.
+struct SectionMemo {
+    char name[kIniNameSize];
+    int index;
+    bool valid;
+};
+SectionMemo memo;
+
+// A message of the reader itself, through the log at `level`, or printed as
+// a plain line on standard output when `level` is -1.
+__attribute__((format(printf, 2, 3))) void say(int level, const char* fmt, ...) {
+    if (budget.messagesLeft <= 0) {
+        budget.unsaid += 1;
+        int asLogged = level < 0 ? LogLevel_error : level;
+        if (asLogged < budget.unsaidLevel) budget.unsaidLevel = asLogged;
+        return;
+    }
+    budget.messagesLeft -= 1;
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    switch (level) {
+        case LogLevel_error: logError("%s", text); break;
+        case LogLevel_warn: logWarn("%s", text); break;
+        case LogLevel_info: logInfo("%s", text); break;
+        case LogLevel_debug: logDebug("%s", text); break;
+        default: puts(text); break;
+    }
+}
+
 // Copies n characters of src into a fixed buffer, cut to fit and terminated.
 void copyCut(char* dst, int dstSize, const char* src, size_t n) {
     if (n > static_cast<size_t>(dstSize - 1)) n = static_cast<size_t>(dstSize - 1);
@@ -25,27 +73,30 @@ void copyCut(char* dst, int dstSize, const char* src, size_t n) {
 }
 
 // Reads one line of at most kIniLineSize - 1 characters without its line end.
-// False at the end of the file when nothing was left to read.
-bool readLine(FILE* file, char (&line)[kIniLineSize]) {
+// False at the end of the file when nothing was left to read. Every byte
+// read is taken from `left`; at 0 the file ends there.
+bool readLine(FILE* file, char (&line)[kIniLineSize], long long& left) {
     int n = 0;
     int c = EOF;
     bool ended = false;
     while (n < kIniLineSize - 1) {
-        c = getc(file);
+        if (left <= 0) break;
+        c = getc_unlocked(file);
         if (c == EOF) break;
+        left -= 1;
         if (c == '\n') {
             ended = true;
             break;
         }
         line[n++] = static_cast<char>(c);
     }
-    if (n == 0 && !ended && c == EOF) return false;
+    if (n == 0 && !ended) return false;
     if (n > 0 && line[n - 1] == '\r') {
         if (ended) {
             n -= 1;
-        } else if (n == kIniLineSize - 1) {
+        } else if (n == kIniLineSize - 1 && left > 0) {
             // A CR LF split by the buffer still ends the line.
-            int next = getc(file);
+            int next = getc_unlocked(file);
             if (next != EOF) ungetc(next, file);
             if (next == '\n') n -= 1;
         }
@@ -57,10 +108,11 @@ bool readLine(FILE* file, char (&line)[kIniLineSize]) {
 // The new section's index, or -1 (with the overflow message) when the table is full.
 int appendSection(const char* name, size_t nameLen) {
     if (iniStore.sectionCount >= kIniMaxSections) {
-        puts("Error: too many sections");
+        say(-1, "Error: too many sections");
         return -1;
     }
     int index = iniStore.sectionCount++;
+    memo.valid = false;
     IniSection& section = iniStore.sections[index];
     copyCut(section.name, kIniNameSize, name, nameLen);
     section.first = -1;
@@ -69,7 +121,7 @@ int appendSection(const char* name, size_t nameLen) {
 
 void appendProperty(int section, const char* key, size_t keyLen, const char* value, size_t valueLen) {
     if (iniStore.propertyCount >= kIniMaxProperties) {
-        puts("Error: too many properties");
+        say(-1, "Error: too many properties");
         return;
     }
     int index = iniStore.propertyCount++;
@@ -85,7 +137,7 @@ void appendProperty(int section, const char* key, size_t keyLen, const char* val
 void extendSection(int current, const char* baseName) {
     int base = iniFindSection(baseName);
     if (base < 0) {
-        logError("no such section '%s'", baseName);
+        say(LogLevel_error, "no such section '%s'", baseName);
         return;
     }
     if (current < 0) return;
@@ -95,6 +147,14 @@ void extendSection(int current, const char* baseName) {
          p = iniStore.properties[p].next) {
         const IniProperty& prop = iniStore.properties[p];
         appendProperty(current, prop.key, strlen(prop.key), prop.value, strlen(prop.value));
+        // Once the table is full, every further copy is dropped the same way;
+        // they are counted instead of walked.
+        if (iniStore.propertyCount >= kIniMaxProperties && budget.messagesLeft <= 0) {
+            for (p = iniStore.properties[p].next; p >= 0 && p < iniStore.propertyCount; p = iniStore.properties[p].next) {
+                budget.unsaid += 1;
+            }
+            break;
+        }
     }
 }
 
@@ -106,15 +166,15 @@ void includeFile(const char* path, const char* argument, int depth) {
     if (slash) {
         size_t dirLen = static_cast<size_t>(slash - path);
         if (dirLen >= kIniIncludePathSize) {
-            logError("include directory too long in \"%s\"", path);
-            logError("(included from %s)", path);
+            say(LogLevel_error, "include directory too long in \"%s\"", path);
+            say(LogLevel_error, "(included from %s)", path);
             return;
         }
         snprintf(included, sizeof included, "%.*s/%s", static_cast<int>(dirLen), path, argument);
     } else {
         copyCut(included, kIniIncludePathSize, argument, strlen(argument));
     }
-    if (!loadFile(included, depth + 1)) logError("(included from %s)", path);
+    if (!loadFile(included, depth + 1)) say(LogLevel_error, "(included from %s)", path);
 }
 
 // The line starts at "@". The word runs to the first space, the argument is
@@ -136,13 +196,13 @@ void runDirective(const char* path, const char* line, int current, int depth) {
     }
 
     if (strcmp(word, "echo") == 0) {
-        logInfo("(from %s) %s", path, argument);
+        say(LogLevel_info, "(from %s) %s", path, argument);
     } else if (strcmp(word, "include") == 0) {
         includeFile(path, argument, depth);
     } else if (strcmp(word, "extend") == 0) {
         extendSection(current, argument);
     } else {
-        logWarn("unknown ini directive %s", word);
+        say(LogLevel_warn, "unknown ini directive %s", word);
     }
 }
 
@@ -165,20 +225,45 @@ void readProperty(const char* line, const char* equals, int& current) {
     appendProperty(current, line, keyLen, value, valueLen);
 }
 
+// Says why a data file was not opened: the missing-file error for all of
+// them, and what it is when it exists.
+void refuse(const char* path, const DataFile& f) {
+    say(LogLevel_error, "Failed to open file \"%s\"!", path);
+    if (f.refusal == FileRefusal_notRegular) {
+        say(LogLevel_error, "(%s is %s, not a data file)", path, f.kind);
+    } else if (f.refusal == FileRefusal_tooLarge) {
+        say(LogLevel_error, "(%s has %lld bytes, more than the %d a data file may have)", path, f.size,
+            kIniMaxFileBytes);
+    }
+}
+
 bool loadFile(const char* path, int depth) {
     if (depth > kIniMaxIncludeDepth) {
-        logError("include depth exceeded at \"%s\"", path);
+        say(LogLevel_error, "include depth exceeded at \"%s\"", path);
         return false;
     }
-    FILE* file = fopen(path, "r");
-    if (!file) {
-        logError("Failed to open file \"%s\"!", path);
+    if (budget.exhausted) {
+        say(LogLevel_error, "not reading \"%s\": its includer read too much already", path);
         return false;
     }
+    DataFile f = platformOpenDataFile(path, kIniMaxFileBytes);
+    if (f.refusal != FileRefusal_none) {
+        refuse(path, f);
+        return false;
+    }
+    FILE* file = f.file;
     bool ok = true;
     int current = -1;  // each file, included ones too, has its own current section
     char line[kIniLineSize];
-    while (readLine(file, line)) {
+    // A file may still grow past its limit while it is read (or claim no
+    // size at all, like the files of /proc): reading stops there.
+    long long fileLeft = kIniMaxFileBytes + 1;
+    for (;;) {
+        long long left = fileLeft < budget.bytesLeft ? fileLeft : budget.bytesLeft;
+        long long before = left;
+        if (!readLine(file, line, left)) break;
+        fileLeft -= before - left;
+        budget.bytesLeft -= before - left;
         const char* p = line;
         while (isBlank(*p)) ++p;
         if (*p == '\0' || *p == ';') continue;
@@ -196,6 +281,21 @@ bool loadFile(const char* path, int depth) {
         } else if (const char* equals = strchr(p, '=')) {
             readProperty(p, equals, current);
         }
+        if (budget.exhausted) break;
+    }
+    if (budget.exhausted) ok = false;
+    if (ok && ferror(file)) {
+        say(LogLevel_error, "Error reading file \"%s\"", path);
+        ok = false;
+    } else if (ok && fileLeft <= 0) {
+        say(LogLevel_error, "(%s grew past %d bytes while it was read; the rest is ignored)", path,
+            kIniMaxFileBytes);
+        ok = false;
+    } else if (ok && budget.bytesLeft <= 0 && !budget.exhausted) {
+        // Said at the end of the load, whatever else was said before.
+        budget.exhausted = true;
+        copyCut(budget.stoppedIn, kIniIncludePathSize, path, strlen(path));
+        ok = false;
     }
     fclose(file);
     return ok;
@@ -205,15 +305,42 @@ bool loadFile(const char* path, int depth) {
 
 bool iniLoad(const char* path) {
     if (!path) path = "";
-    return loadFile(path, 0);
+    budget = IniLoadBudget{kIniMaxLoadBytes, kIniMaxMessages, 0, LogLevel_debug, false, ""};
+    bool ok = loadFile(path, 0);
+    if (budget.exhausted) {
+        logError("(reading stopped in %s: with its includes it passed %lld bytes)", budget.stoppedIn,
+                 kIniMaxLoadBytes);
+    }
+    if (budget.unsaid > 0) {
+        int n = budget.unsaid;
+        int level = budget.unsaidLevel;
+        const char* fmt = "(%d more messages while reading %s)";
+        if (level == LogLevel_error) logError(fmt, n, path);
+        else if (level == LogLevel_warn) logWarn(fmt, n, path);
+        else if (level == LogLevel_info) logInfo(fmt, n, path);
+        else logDebug(fmt, n, path);
+    }
+    return ok;
 }
 
 int iniFindSection(const char* name) {
     if (!name) return -1;
+    if (memo.valid && strcmp(memo.name, name) == 0) return memo.index;
+    int found = -1;
     for (int i = 0; i < iniStore.sectionCount && i < kIniMaxSections; ++i) {
-        if (strcmp(iniStore.sections[i].name, name) == 0) return i;
+        if (strcmp(iniStore.sections[i].name, name) == 0) {
+            found = i;
+            break;
+        }
     }
-    return -1;
+    // Only names that fit: a longer one must not stand for its cut form.
+    size_t n = strnlen(name, kIniNameSize);
+    if (n < kIniNameSize) {
+        memcpy(memo.name, name, n + 1);
+        memo.index = found;
+        memo.valid = true;
+    }
+    return found;
 }
 
 const char* iniGet(const char* section, const char* key) {
@@ -227,6 +354,7 @@ const char* iniGet(const char* section, const char* key) {
 }
 
 void iniClear() {
+    memo.valid = false;
     iniStore.sectionCount = 0;
     iniStore.propertyCount = 0;
 }

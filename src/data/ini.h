@@ -11,6 +11,14 @@ constexpr int kIniNameSize = 32;     // section names and keys: 31 characters
 constexpr int kIniValueSize = 2048;  // values: 2047 characters
 // Includes nest at most this deep; a deeper one (an include cycle) fails.
 constexpr int kIniMaxIncludeDepth = 8;
+// A data file larger than this is refused (the largest shipped one has a
+// few kilobytes) ...
+constexpr int kIniMaxFileBytes = 4 << 20;
+// ... and one load stops reading once it and its includes passed this.
+constexpr long long kIniMaxLoadBytes = 16LL << 20;
+// The reader's own messages during one load; further ones are only counted,
+// and their number is reported at the end.
+constexpr int kIniMaxMessages = 64;
 
 struct IniSection {
     char name[kIniNameSize];  // empty for properties written before any header
@@ -32,7 +40,8 @@ struct IniStore {
 extern IniStore iniStore;
 
 // Reads the file into the store, appending. False when the file cannot be
-// opened or the section table overflowed while reading it.
+// opened (also when it is no regular file or too large), cannot be read to
+// its end, or the section table overflowed while reading it.
 bool iniLoad(const char* path);
 // The first section of that name in creation order, or -1.
 int iniFindSection(const char* name);

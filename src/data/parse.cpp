@@ -242,4 +242,11 @@ int scaleSaturated(int value, int factor) {
     return static_cast<int>(product);
 }
 
+int holdInRange(int value, int lo, int hi, const char* section, const char* key) {
+    if (value >= lo && value <= hi) return value;
+    int held = value < lo ? lo : hi;
+    logWarn("%s of %s: %d is out of %d..%d, using %d", key ? key : "", section ? section : "", value, lo, hi, held);
+    return held;
+}
+
 }  // namespace vh

@@ -26,6 +26,11 @@ int parseLeadingInt(const char* text);
 // write any number where a distance in pixels becomes subpixels.
 int scaleSaturated(int value, int factor);
 
+// value held to lo..hi, warning "<key> of <section>: <value> is out of
+// <lo>..<hi>, using <held>" when it was outside: numbers that the game adds
+// and multiplies stay where no sum of them can overflow.
+int holdInRange(int value, int lo, int hi, const char* section, const char* key);
+
 // Bitmap-font lists: code points (numbers and quoted characters) ...
 int _str2IntArr(const char* value, int* out, int capacity);
 // ... and per-glyph integers stored at out[places[i]] (outSize bounds out).

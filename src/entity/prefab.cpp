@@ -1,5 +1,7 @@
 #include "entity/prefab.h"
 
+#include <climits>
+
 #include "audio/audio.h"
 #include "data/parse.h"
 #include "gfx/sprite.h"
@@ -14,34 +16,45 @@ Registry<Prefab, kMaxPrefabs> prefabs;
 
 namespace {
 
+// The limits that keep every sum and product of these numbers within an int
+// wherever the game adds them up: a speed or an offset of more than 4096
+// (subpixels a frame, pixels) leaves any map at once, and no fight needs a
+// million hit points.
+constexpr int kSpeedLimit = 4096;       // subpixels per frame
+constexpr int kOffsetLimit = 4096;      // pixels
+constexpr int kStatLimit = 1000000;     // hit points, attack, defence, hits
+constexpr int kCarriedLimit = kMaxEntities;  // units carried: each may drop as an entity
+
 struct IntKey {
     const char* key;
     int Prefab::*field;
     int def;
-    int scale;  // distances are written in pixels and kept in subpixels
+    int scale;   // distances are written in pixels and kept in subpixels
+    int lo, hi;  // held there (as written, before scaling), with a warning;
+                 // the others only meet wide or saturating arithmetic
 };
 constexpr IntKey kIntKeys[] = {
-    {"weight", &Prefab::weight, 10, 1},
-    {"moveSpeed", &Prefab::moveSpeed, 20, 1},
-    {"spawnXOffs", &Prefab::spawnXOffs, 0, 16},
-    {"spawnYOffs", &Prefab::spawnYOffs, 0, 16},
-    {"radius", &Prefab::radius, 8, 16},
-    {"faction", &Prefab::faction, 0, 1},
-    {"hp", &Prefab::hp, 10, 1},
-    {"atk", &Prefab::atk, 0, 1},
-    {"def", &Prefab::def, 0, 1},
-    {"hurtDuration", &Prefab::hurtDuration, -1, 1},
-    {"alertRadius", &Prefab::alertRadius, 0, 16},
-    {"breakHits", &Prefab::breakHits, 1, 1},
-    {"thrownAtk", &Prefab::thrownAtk, 1, 1},
-    {"rollSpeed", &Prefab::rollSpeed, 1, 1},
-    {"rollDuration", &Prefab::rollDuration, 1, 1},
-    {"hintRadius", &Prefab::hintRadius, 0, 16},
-    {"spritex", &Prefab::spritex, 0, 1},
-    {"spritey", &Prefab::spritey, 0, 1},
-    {"spritez", &Prefab::spritez, 0, 1},
-    {"spriteBob", &Prefab::spriteBob, 0, 1},
-    {"bobDuration", &Prefab::bobDuration, 120, 1},
+    {"weight", &Prefab::weight, 10, 1, INT_MIN, INT_MAX},
+    {"moveSpeed", &Prefab::moveSpeed, 20, 1, -kSpeedLimit, kSpeedLimit},
+    {"spawnXOffs", &Prefab::spawnXOffs, 0, 16, -kOffsetLimit, kOffsetLimit},
+    {"spawnYOffs", &Prefab::spawnYOffs, 0, 16, -kOffsetLimit, kOffsetLimit},
+    {"radius", &Prefab::radius, 8, 16, INT_MIN, INT_MAX},
+    {"faction", &Prefab::faction, 0, 1, INT_MIN, INT_MAX},
+    {"hp", &Prefab::hp, 10, 1, 0, kStatLimit},
+    {"atk", &Prefab::atk, 0, 1, -kStatLimit, kStatLimit},
+    {"def", &Prefab::def, 0, 1, -kStatLimit, kStatLimit},
+    {"hurtDuration", &Prefab::hurtDuration, -1, 1, INT_MIN, INT_MAX},
+    {"alertRadius", &Prefab::alertRadius, 0, 16, INT_MIN, INT_MAX},
+    {"breakHits", &Prefab::breakHits, 1, 1, 0, kStatLimit},
+    {"thrownAtk", &Prefab::thrownAtk, 1, 1, INT_MIN, INT_MAX},
+    {"rollSpeed", &Prefab::rollSpeed, 1, 1, -kSpeedLimit, kSpeedLimit},
+    {"rollDuration", &Prefab::rollDuration, 1, 1, INT_MIN, INT_MAX},
+    {"hintRadius", &Prefab::hintRadius, 0, 16, INT_MIN, INT_MAX},
+    {"spritex", &Prefab::spritex, 0, 1, -kOffsetLimit, kOffsetLimit},
+    {"spritey", &Prefab::spritey, 0, 1, -kOffsetLimit, kOffsetLimit},
+    {"spritez", &Prefab::spritez, 0, 1, -kOffsetLimit, kOffsetLimit},
+    {"spriteBob", &Prefab::spriteBob, 0, 1, -kOffsetLimit, kOffsetLimit},
+    {"bobDuration", &Prefab::bobDuration, 120, 1, INT_MIN, INT_MAX},
 };
 
 struct BoolKey {
@@ -90,7 +103,10 @@ constexpr DirectionalKey kDirectionalKeys[] = {
 
 void readPrefab(Prefab& p, const char* name) {
     auto get = [name](const char* key) { return iniGet(name, key); };
-    for (const IntKey& k : kIntKeys) p.*k.field = scaleSaturated(parseInt(get(k.key), k.def), k.scale);
+    for (const IntKey& k : kIntKeys) {
+        int written = holdInRange(parseInt(get(k.key), k.def), k.lo, k.hi, name, k.key);
+        p.*k.field = scaleSaturated(written, k.scale);
+    }
     for (const BoolKey& k : kBoolKeys) p.*k.field = parseBool(get(k.key), k.def);
     p.pushable = parseBool(get("pushable"), p.actor);
     p.controller = parseEnum(get("controller"), kControllerNames, Controller_none);
@@ -106,6 +122,7 @@ void readPrefab(Prefab& p, const char* name) {
     if (parseList(get("invitems"), p.invItems, kInventorySlots, _itemFind) > 0) {
         p.hasInventory = true;
         int n = parseList(get("invqty"), p.invQty, kInventorySlots, parseLeadingInt);
+        for (int i = 0; i < n; ++i) p.invQty[i] = holdInRange(p.invQty[i], INT_MIN, kCarriedLimit, name, "invqty");
         for (int i = n; i < kInventorySlots; ++i) p.invQty[i] = 1;
     } else {
         for (int& item : p.invItems) item = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "entity/components.h"
@@ -12,14 +13,11 @@ namespace vh {
 
 QueryStack queryStack;
 static_assert(std::is_trivially_copyable_v<QueryStack>);
+static_assert(kMaxEntities % 8 == 0, "presence flags are read eight at a time");
 
 namespace {
 
 void writeVoidPointer(void* out, void* record) { *static_cast<void**>(out) = record; }
-
-bool hasComponent(EntityId e, ComponentId c) {
-    return componentStore.pools[c].present[_entitySlot(e)];
-}
 
 }  // namespace
 
@@ -66,23 +64,33 @@ void _queryBegin() {
 
     // Holding any component implies the slot is alive: destruction clears
     // every presence flag.
-    const ComponentPool& first = componentStore.pools[q.columns[0]];
-    for (int slot = 0; slot < kMaxEntities; slot++)
-        if (first.present[slot]) q.matches[q.matchCount++] = _entityMake(slot, componentStore.generation[slot]);
+    const bool* first = componentStore.pools[q.columns[0]].present;
+    EntityId* matches = q.matches;
+    int count = 0;
+    // Eight presence flags at a time: most of a pool is usually empty.
+    for (int base = 0; base < kMaxEntities; base += 8) {
+        uint64_t eight;
+        memcpy(&eight, first + base, sizeof eight);
+        if (eight == 0) continue;
+        for (int slot = base; slot < base + 8; slot++)
+            if (first[slot]) matches[count++] = _entityMake(slot, componentStore.generation[slot]);
+    }
 
     // Dropping a non-match moves the last match into its place, which is
     // what gives a multi-column query its visiting order.
     for (int col = 1; col < q.columnCount; col++) {
+        const bool* present = componentStore.pools[q.columns[col]].present;
         int j = 0;
-        while (j < q.matchCount) {
-            if (hasComponent(q.matches[j], q.columns[col])) {
+        while (j < count) {
+            if (present[_entitySlot(matches[j])]) {
                 j++;
             } else {
-                q.matchCount--;
-                q.matches[j] = q.matches[q.matchCount];
+                count--;
+                matches[j] = matches[count];
             }
         }
     }
+    q.matchCount = count;
 }
 
 bool _queryNext() {
@@ -99,6 +107,16 @@ bool _queryNext() {
         q.columnWrite[col](q.columnOut[col], pool.records + (size_t)slot * (size_t)pool.size);
     }
     return true;
+}
+
+const EntityId* _queryMatches(int* count) {
+    if (queryStack.depth <= 0) {
+        *count = 0;
+        return nullptr;
+    }
+    const Query& q = queryStack.levels[queryStack.depth - 1];
+    *count = q.matchCount;
+    return q.matches;
 }
 
 void _queryEnd() {

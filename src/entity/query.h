@@ -58,6 +58,10 @@ void _queryBegin();
 // Hands out the next match of the innermost open query; false when done.
 bool _queryNext();
 void _queryEnd();
+// The innermost open query's whole snapshot in visiting order (its cursor is
+// left alone), for a system that walks the matches more than once; null and
+// 0 with no open query.
+const EntityId* _queryMatches(int* count);
 
 // Run at the start of every world step: a query left open by earlier code is
 // reported and the stack emptied.

@@ -1,5 +1,6 @@
 #include "entity/spawn.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,17 @@
 namespace vh {
 
 namespace {
+
+// A solid wider than this (4096 pixels, a screen and more in every
+// direction) would only fling its neighbours off the map: the world's
+// distances are kept far from the int limits.
+constexpr int kSolidRadiusLimit = 4096 * 16;
+
+// A place plus an offset, held at the int range.
+int offsetPlace(int at, int offset) {
+    long long v = static_cast<long long>(at) + offset;
+    return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+}
 
 // The prefab of that name, warning when the data lacks it.
 int prefabFindOrWarn(const char* name) {
@@ -33,8 +45,8 @@ EntityId spawnPrefab(int x, int y, int prefab) {
     textCopy(_componentAdd<Name>(e, cName)->name, name);
 
     auto* pos = _componentAdd<Position>(e, cPosition);
-    pos->x = pos->prevX = x + p.spawnXOffs;
-    pos->y = pos->prevY = y + p.spawnYOffs;
+    pos->x = pos->prevX = offsetPlace(x, p.spawnXOffs);
+    pos->y = pos->prevY = offsetPlace(y, p.spawnYOffs);
     pos->z = 0;
 
     if (p.collectible) {
@@ -104,6 +116,16 @@ EntityId spawnPrefab(int x, int y, int prefab) {
     if (p.solid) {
         auto* s = _componentAdd<Solid>(e, cSolid);
         s->radius = p.radius;
+        // A negative radius would put the solid that far behind the nearest
+        // wall, anywhere up to the int limits.
+        if (p.radius > kSolidRadiusLimit || p.radius < 0) {
+            s->radius = p.radius < 0 ? 0 : kSolidRadiusLimit;
+            // Once per prefab, not for every slime of a swarm.
+            if (p.instanceCount == 1) {
+                logWarn("radius of %s: %d subpixels is out of 0..%d, using %d", p.name, p.radius, kSolidRadiusLimit,
+                        s->radius);
+            }
+        }
         s->weight = p.weight;
         s->pushable = p.pushable;
     }

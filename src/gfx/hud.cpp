@@ -8,6 +8,7 @@
 #include "gfx/font.h"
 #include "gfx/panel.h"
 #include "gfx/sprite.h"
+#include "main/app.h"
 #include "rpg/quests.h"
 #include "sim/combat.h"
 #include "sim/world_step.h"
@@ -26,8 +27,9 @@ void drawHearts(EntityId player) {
     const auto* actor = _componentGet<Actor>(player, cActor);
     if (!actor) return;
     // Each heart is two hit points; an odd last point of maxHp gets no heart.
+    // Hearts past the canvas's right edge are not drawn at all.
     int hearts = actor->maxHp / 2;
-    for (int h = 0; h < hearts; ++h) {
+    for (int h = 0; h < hearts && 9 + 15 * h < kCanvasWidth; ++h) {
         int low = 2 * h;
         const char* name = "ui/heartnone";
         if (low < actor->hp) name = actor->hp == low + 1 ? "ui/hearthalf" : "ui/heartfull";

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "data/parse.h"
 #include "main/app.h"
+#include "platform/files.h"
 
 namespace vh {
 
@@ -20,9 +22,55 @@ DrawQueue drawQueue;
 
 namespace {
 
-[[noreturn]] void fatalSdl() {
+// Images are refused before anything is allocated for them when their header
+// asks for more than this; the largest shipped one is 256 x 256.
+constexpr long long kImageMaxSide = 8192;
+constexpr long long kImageMaxPixels = 4096LL * 4096LL;
+// The file itself: the largest image allowed, at 32 bits a pixel, and room for
+// its headers and palette.
+constexpr long long kImageMaxBytes = kImageMaxPixels * 4 + (1 << 16);
+
+// Numbers of sprites.ini are pixels of an image; nothing larger than an
+// image may be is kept.
+constexpr int kSpriteNumberLimit = static_cast<int>(kImageMaxSide);
+// Frames one animation frame may last (more than four hours of play).
+constexpr int kFrameDurationLimit = 1000000;
+
+// The platform's error, then what the game was loading, then the end.
+[[noreturn]] void fatalImage(const char* path, const char* user) {
     logError("(SDL) %s", SDL_GetError());
+    if (user) {
+        logError("Cannot load image \"%s\" for %s", path, user);
+    } else {
+        logError("Cannot load image \"%s\"", path);
+    }
     exit(1);
+}
+
+uint32_t readLe(const unsigned char* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The width and height a BMP file's header claims, without reading further.
+// False when it is too short or no BMP at all; SDL says why when it tries.
+bool bmpDeclaredSize(FILE* file, long long* w, long long* h) {
+    unsigned char head[26];
+    if (fread(head, 1, sizeof head, file) != sizeof head) return false;
+    if (head[0] != 'B' || head[1] != 'M') return false;
+    uint32_t headerSize = readLe(head + 14, 4);
+    if (headerSize == 12) {
+        // The oldest header keeps both in 16 bits.
+        *w = readLe(head + 18, 2);
+        *h = readLe(head + 20, 2);
+    } else {
+        *w = static_cast<int32_t>(readLe(head + 18, 4));
+        *h = static_cast<int32_t>(readLe(head + 22, 4));
+    }
+    if (*w < 0) *w = -*w;
+    if (*h < 0) *h = -*h;  // a negative height only means top-down rows
+    return true;
 }
 
 int spriteImageFind(const char* name) {
@@ -33,7 +81,7 @@ int spriteImageFind(const char* name) {
 }
 
 // The image a sprite section names, loaded the first time it is named.
-int spriteImageUse(const char* value) {
+int spriteImageUse(const char* value, const char* sprite) {
     char name[kSpriteImageNameSize];
     textCopy(name, value);
     int found = spriteImageFind(name);
@@ -42,7 +90,9 @@ int spriteImageUse(const char* value) {
     char path[256];
     snprintf(path, sizeof path, "assets/images/%s", name);
     logDebug("### name '%s' fpath '%s'", name, path);
-    SDL_Texture* texture = loadImage(path);
+    char user[kNameSize + 16];
+    snprintf(user, sizeof user, "sprite %s", sprite);
+    SDL_Texture* texture = loadImage(path, user);
     if (spriteImages.count >= kMaxSpriteImages) {
         printf("error: too many sprite images\n");
         SDL_DestroyTexture(texture);
@@ -66,12 +116,19 @@ bool readPair(const char* section, const char* key, int* a, int* b) {
 
 void readSprite(SpriteDef& s, const char* name) {
     const char* image = iniGet(name, "image");
-    s.image = spriteImageUse(image ? image : "");
+    s.image = spriteImageUse(image ? image : "", name);
     s.w = 16;
     s.h = 16;
     readPair(name, "offset", &s.x, &s.y);
     readPair(name, "size", &s.w, &s.h);
     readPair(name, "origin", &s.originX, &s.originY);
+    const int n = kSpriteNumberLimit;
+    s.x = holdInRange(s.x, -n, n, name, "offset");
+    s.y = holdInRange(s.y, -n, n, name, "offset");
+    s.w = holdInRange(s.w, 0, n, name, "size");
+    s.h = holdInRange(s.h, 0, n, name, "size");
+    s.originX = holdInRange(s.originX, -n, n, name, "origin");
+    s.originY = holdInRange(s.originY, -n, n, name, "origin");
     s.flip = parseEnum(iniGet(name, "flip"), "none;x;y;xy", SpriteFlip_none);
 }
 
@@ -81,8 +138,10 @@ void readAnimation(AnimationDef& a, const char* name) {
     int frames = parseList(iniGet(name, "sprites"), a.sprites, kAnimationFrames, _spriteFind);
     a.frameCount = static_cast<int16_t>(frames);
     int read = parseList(iniGet(name, "durations"), a.durations, kAnimationFrames, parseLeadingInt);
+    for (int j = 0; j < read; ++j) a.durations[j] = holdInRange(a.durations[j], 0, kFrameDurationLimit, name, "durations");
     for (int j = read; j < frames; ++j) a.durations[j] = 1;
 
+    // At most eight frames of at most a million each: no sum below overflows.
     int total = 0;
     for (int j = 0; j < frames; ++j) total += a.durations[j];
     a.cycle = total;
@@ -97,17 +156,45 @@ void readAnimation(AnimationDef& a, const char* name) {
 
 bool spriteValid(int sprite) { return sprite >= 0 && sprite < sprites.count; }
 
+int canvasCoord(long long v) {
+    constexpr long long kFar = 1 << 30;
+    return static_cast<int>(v < -kFar ? -kFar : v > kFar ? kFar : v);
+}
+
 }  // namespace
 
-SDL_Texture* loadImage(const char* path) {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+SDL_Texture* loadImage(const char* path, const char* user) {
+    DataFile f = platformOpenDataFile(path, kImageMaxBytes);
+    if (f.refusal == FileRefusal_missing) {
+        SDL_SetError("Couldn't open %s", path);
+        fatalImage(path, user);
+    }
+    if (f.refusal == FileRefusal_notRegular) {
+        SDL_SetError("%s is %s, not an image", path, f.kind);
+        fatalImage(path, user);
+    }
+    if (f.refusal == FileRefusal_tooLarge) {
+        SDL_SetError("%s has %lld bytes, more than the %lld an image may have", path, f.size, kImageMaxBytes);
+        fatalImage(path, user);
+    }
+    long long w = 0;
+    long long h = 0;
+    if (bmpDeclaredSize(f.file, &w, &h) && (w > kImageMaxSide || h > kImageMaxSide || w * h > kImageMaxPixels)) {
+        fclose(f.file);
+        SDL_SetError("%s declares %lld x %lld pixels, more than the %lld x %lld an image may have", path, w, h,
+                     kImageMaxSide, kImageMaxPixels / kImageMaxSide);
+        fatalImage(path, user);
+    }
+    rewind(f.file);
+    SDL_RWops* file = SDL_RWFromFP(f.file, SDL_TRUE);
+    if (!file) fclose(f.file);
     SDL_Surface* surface = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
-    if (!surface) fatalSdl();
+    if (!surface) fatalImage(path, user);
     // Pure black is the transparent colour of every image.
     SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_Texture* texture = SDL_CreateTextureFromSurface(app.renderer, surface);
     SDL_FreeSurface(surface);
-    if (!texture) fatalSdl();
+    if (!texture) fatalImage(path, user);
     return texture;
 }
 
@@ -152,14 +239,17 @@ void drawSprite(int sprite, int x, int y, int w, int h) {
                                static_cast<Uint8>(spriteTint.g & 255), static_cast<Uint8>(spriteTint.b & 255));
     }
     SDL_Rect src{s.x, s.y, s.w, s.h};
-    SDL_Rect dst{drawOffset.x + x - s.originX, drawOffset.y + y - s.originY, w == -1 ? s.w : w,
+    // Callers may pass any place; what lands far off the canvas is held there
+    // instead of wrapping around onto it.
+    SDL_Rect dst{canvasCoord(static_cast<long long>(drawOffset.x) + x - s.originX),
+                 canvasCoord(static_cast<long long>(drawOffset.y) + y - s.originY), w == -1 ? s.w : w,
                  h == -1 ? s.h : h};
     SDL_RenderCopyEx(app.renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(s.flip & 3));
     // Images are shared between sprites, so the modulation must not outlive this draw.
     if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
 }
 
-void flushDrawQueue() {
+void drawQueueSelectionSort() {
     DrawQueueEntry* e = drawQueue.entries;
     int n = drawQueue.count;
     if (n > kDrawQueueCapacity) n = kDrawQueueCapacity;
@@ -176,18 +266,30 @@ void flushDrawQueue() {
             e[least] = swap;
         }
     }
+}
 
+void drawQueueDraw() {
+    const DrawQueueEntry* e = drawQueue.entries;
+    int n = drawQueue.count;
+    if (n > kDrawQueueCapacity) n = kDrawQueueCapacity;
     spriteTint.enabled = false;
     for (int i = 0; i < n; ++i) {
         const DrawQueueEntry& q = e[i];
         if (q.tinted) spriteTint = SpriteTint{true, q.r, q.g, q.b};
+        // Far-flung particles come with heights at the int limits.
+        int y = canvasCoord(static_cast<long long>(q.y) - q.z);
         if (q.kind == DrawKind_sprite) {
-            drawSprite(q.index, q.x, q.y - q.z);
+            drawSprite(q.index, q.x, y);
         } else if (q.kind == DrawKind_animation && q.index >= 0 && q.index < animations.count) {
-            drawSprite(animationFrameSprite(q.index, q.tick), q.x, q.y - q.z);
+            drawSprite(animationFrameSprite(q.index, q.tick), q.x, y);
         }
         spriteTint.enabled = false;
     }
+}
+
+void flushDrawQueue() {
+    drawQueueSelectionSort();
+    drawQueueDraw();
 }
 
 }  // namespace vh

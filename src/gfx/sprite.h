@@ -92,8 +92,12 @@ struct DrawQueue {
 extern DrawQueue drawQueue;
 
 // Loads a BMP with pure black as the transparent colour. A file that cannot
-// be read or turned into a texture ends the process ("(SDL) %s", status 1).
-SDL_Texture* loadImage(const char* path);
+// be read or turned into a texture ends the process ("(SDL) %s", status 1),
+// and so does one that is no regular file or whose header claims more than
+// 4096 x 4096 pixels (or a side over 8192), refused before anything is
+// allocated. `user` names what needs the image ("sprite hero/idle") in the
+// last words before the end.
+SDL_Texture* loadImage(const char* path, const char* user = nullptr);
 
 void loadSprites();     // assets/sprites.ini, with the images it names
 void loadAnimations();  // assets/animations.ini; refers to sprites by name
@@ -112,5 +116,9 @@ int animationFrameSprite(int animation, int tick);
 // Sorts the queue by y (selection sort: equal keys end where it leaves them)
 // and draws every entry.
 void flushDrawQueue();
+// The two halves of flushDrawQueue: the sort alone, and drawing the entries
+// in the order they stand.
+void drawQueueSelectionSort();
+void drawQueueDraw();
 
 }  // namespace vh

@@ -45,6 +45,11 @@ void loaderRunStep(int step) {
             break;  // only costs a frame
         case 2:
             loadAssets();
+            // The frame runs as long as loading takes; a quit asked for
+            // meanwhile (a window closed, SIGTERM) ends the loop with this
+            // frame instead of waiting for the next one to notice it.
+            SDL_PumpEvents();
+            if (SDL_HasEvent(SDL_QUIT)) app.running = false;
             break;
         default:
             break;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace vh {
 
 int logThreshold = LogLevel_error;
@@ -27,7 +29,11 @@ void logWrite(int level, const char* fmt, va_list args) {
     if (level > logThreshold && level != LogLevel_error) return;
     char text[kLogLineSize];
     vsnprintf(text, sizeof text, fmt, args);
-    fprintf(stderr, kTemplates[level], text);
+    // Straight to the descriptor, and only when it takes the line at once: a
+    // stalled reader of standard error must not stop the game.
+    char line[kLogLineSize + 32];
+    int n = snprintf(line, sizeof line, kTemplates[level], text);
+    if (n > 0) platformWriteLine(2, line, n < static_cast<int>(sizeof line) ? static_cast<size_t>(n) : sizeof line - 1);
 
     int slot = (logRing.head + logRing.count) % kLogRingLines;
     memcpy(logRing.lines[slot], text, sizeof text);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/ini.h"
-#include "data/parse.h"
+#include "data/keys.h"
 #include "entity/components.h"
 #include "main/input.h"
 #include "rpg/gameui.h"
@@ -70,28 +70,28 @@ void readChoices(ConvoLine& line, const char* text) {
 }
 
 void readConvo(ConvoLine& line) {
+    constexpr int f = DataFile_dlgconvos;
     const char* name = line.name;
-    auto get = [name](const char* key) { return iniGet(name, key); };
-    textCopy(line.message, get("message") ? get("message") : "No message.");
+    dataText(f, name, "message", line.message);
     for (int& n : line.next) n = -1;
-    line.choiceCount = parseList(get("next"), line.next, kConvoNexts, _convoFind);
-    if (const char* choices = get("choices")) {
+    line.choiceCount = dataNames(f, name, "next", line.next, kConvoNexts);
+    if (const char* choices = dataValue(f, name, "choices")) {
         readChoices(line, choices);
     } else {
         // Without choices the line simply goes on to its first next.
         if (line.choiceCount > 1) logWarn("Multiple nexts but no choices specified");
         line.choiceCount = 0;
     }
-    line.give = _itemFind(get("give"));
-    line.remove = _itemFind(get("remove"));
-    line.quantity = parseInt(get("quantity"), 1);
-    line.quest = _questFind(get("quest"));
-    line.bump = _questFind(get("bump"));
+    line.give = dataName(f, name, "give");
+    line.remove = dataName(f, name, "remove");
+    line.quantity = dataInt(f, name, "quantity");
+    line.quest = dataName(f, name, "quest");
+    line.bump = dataName(f, name, "bump");
     // Not a typo: a line that says nothing about crowns pays one.
-    line.crowns = parseInt(get("crowns"), 1);
-    line.hideName = parseBool(get("hideName"), false);
-    line.endDemo = parseBool(get("endDemo"), false);
-    line.unlock = _recipeFind(get("unlock"));
+    line.crowns = dataInt(f, name, "crowns");
+    line.hideName = dataBool(f, name, "hideName");
+    line.endDemo = dataBool(f, name, "endDemo");
+    line.unlock = dataName(f, name, "unlock");
 }
 
 // Two passes over the file: first every line gets its name, then the keys
@@ -119,16 +119,16 @@ bool loadConvos() {
 }
 
 void readTrigger(DialogTrigger& t, const char* name) {
-    auto get = [name](const char* key) { return iniGet(name, key); };
-    t.entry = _convoFind(get("entry"));
-    t.npc = _villagerFind(get("npc"));
-    t.onlyOnce = parseBool(get("onlyOnce"), false);
-    t.questNotBegun = _questFind(get("questNotBegun"));
-    t.questAwaiting = _questFind(get("questAwaiting"));
-    t.questCompleted = _questFind(get("questCompleted"));
-    t.questInProgress = _questFind(get("questInProgress"));
-    t.priority = parseInt(get("priority"), 0);
-    t.displayIcon = parseInt(get("displayIcon"), DialogIcon_none);
+    constexpr int f = DataFile_dlgtrigger;
+    t.entry = dataName(f, name, "entry");
+    t.npc = dataName(f, name, "npc");
+    t.onlyOnce = dataBool(f, name, "onlyOnce");
+    t.questNotBegun = dataName(f, name, "questNotBegun");
+    t.questAwaiting = dataName(f, name, "questAwaiting");
+    t.questCompleted = dataName(f, name, "questCompleted");
+    t.questInProgress = dataName(f, name, "questInProgress");
+    t.priority = dataInt(f, name, "priority");
+    t.displayIcon = dataInt(f, name, "displayIcon");
     t.useCount = 0;
 }
 
@@ -182,7 +182,9 @@ void endConversation() { _gameStateSet(GameState_play); }
 }  // namespace
 
 void loadDialog() {
+    dataReadingFile(DataFile_dlgconvos);
     if (!loadConvos()) return;
+    dataReadingFile(DataFile_dlgtrigger);
     registryLoad("dlgtrigger.ini", dialogTriggers, "Max dialog triggers exceeded", readTrigger);
 }
 

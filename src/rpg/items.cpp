@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#include "data/parse.h"
-#include "gfx/sprite.h"
-#include "sim/combat.h"
+#include "data/keys.h"
 
 namespace vh {
 
@@ -15,39 +13,39 @@ namespace {
 
 int typeCategory(int type) { return type >= 0 && type < itemTypes.count ? itemTypes.entries[type].category : -1; }
 
-void readItemType(ItemType& t, const char* name) {
-    t.category = parseEnum(iniGet(name, "category"), kItemCategoryNames, ItemCategory_misc);
-}
+void readItemType(ItemType& t, const char* name) { t.category = dataEnum(DataFile_itemtypes, name, "category"); }
 
+// Attack, defence, luck and healing are held where no sum of them with a
+// fighter's own numbers and the effects on him comes near the int limits.
 void readItem(Item& item, const char* id) {
-    auto get = [id](const char* key) { return iniGet(id, key); };
-    textCopy(item.desc, get("desc") ? get("desc") : "No description.");
-    textCopy(item.name, get("name") ? get("name") : id);
-    item.type = _itemTypeFind(get("type"));
-    item.icon = get("icon") ? _spriteFind(get("icon")) : -1;
-    item.price = parseInt(get("price"), -1);
+    constexpr int f = DataFile_items;
+    dataText(f, id, "desc", item.desc);
+    dataText(f, id, "name", item.name, id);
+    item.type = dataName(f, id, "type");
+    item.icon = dataName(f, id, "icon");
+    item.price = dataInt(f, id, "price");
     item.value = 0;
     item.equip = EquipSlot_none;
     item.lck = 0;
     switch (typeCategory(item.type)) {
         case ItemCategory_weapon:
-            item.value = parseInt(get("atk"), 5);
+            item.value = dataInt(f, id, "atk");
             for (int i = 0; i < 3; ++i) {
                 char key[8];
                 snprintf(key, sizeof key, "skill%d", i + 1);
-                item.skill[i] = get(key) ? _attackFind(get(key)) : -1;
+                item.skill[i] = dataName(f, id, key);
             }
             break;
         case ItemCategory_armor:
-            item.value = parseInt(get("def"), 5);
-            item.equip = parseEnum(get("equip"), kEquipSlotNames, EquipSlot_none);
-            item.lck = parseInt(get("lck"), 0);
+            item.value = dataInt(f, id, "def");
+            item.equip = dataEnum(f, id, "equip");
+            item.lck = dataInt(f, id, "lck");
             break;
         case ItemCategory_food:
-            item.value = parseInt(get("hp"), 5);
+            item.value = dataInt(f, id, "hp");
             break;
         case ItemCategory_potion:
-            item.value = get("effect") ? _statusEffectFind(get("effect")) : -1;
+            item.value = dataName(f, id, "effect");
             break;
         default:
             break;
@@ -57,6 +55,7 @@ void readItem(Item& item, const char* id) {
 }  // namespace
 
 void loadItemTypes() {
+    dataReadingFile(DataFile_itemtypes);
     // The built-in type comes first, so the file's types count from 1.
     itemTypes.count = 1;
     itemTypes.entries[0] = ItemType{};
@@ -65,7 +64,10 @@ void loadItemTypes() {
     registryLoad("itemtypes.ini", itemTypes, "Max item types exceeded", readItemType);
 }
 
-void loadItems() { registryLoad("items.ini", items, "Max items exceeded", readItem); }
+void loadItems() {
+    dataReadingFile(DataFile_items);
+    registryLoad("items.ini", items, "Max items exceeded", readItem);
+}
 
 int _itemFind(const char* id) { return registryFind(items.entries, items.count, id, "item"); }
 

@@ -1,6 +1,6 @@
 #include "rpg/loot.h"
 
-#include "data/parse.h"
+#include "data/keys.h"
 #include "entity/spawn.h"
 #include "rpg/items.h"
 #include "sim/world_step.h"
@@ -12,26 +12,27 @@ Registry<LootTable, kMaxLootTables> lootTables;
 namespace {
 
 // Fills the numbers past those written with the filler; a list of another
-// length than the items is worth a warning.
-void readNumbers(const char* section, const char* value, int (&out)[kLootEntries], int count, int filler,
+// length than the items is worth a warning. A quantity is held at the
+// entity store's size: every unit of a drop is an entity, and a larger one
+// would only keep the game busy (below 1 drops nothing).
+void readNumbers(const char* section, const char* key, int (&out)[kLootEntries], int count, int filler,
                  const char* mismatch) {
-    int n = parseList(value, out, kLootEntries, parseLeadingInt);
+    int n = dataInts(DataFile_loottables, section, key, out, kLootEntries);
     if (n > 0 && n != count) logWarn(mismatch, section);
     for (int i = n; i < kLootEntries; ++i) out[i] = filler;
 }
 
 void readLootTable(LootTable& t, const char* name) {
     for (int& item : t.items) item = -1;
-    t.count = parseList(iniGet(name, "items"), t.items, kLootEntries, _itemFind);
-    readNumbers(name, iniGet(name, "chance"), t.chance, t.count, 100,
-                "Chance count doesnt match amount of items in %s");
-    readNumbers(name, iniGet(name, "quantity"), t.quantity, t.count, 1,
-                "Quantity count doesnt match amount of items in %s");
+    t.count = dataNames(DataFile_loottables, name, "items", t.items, kLootEntries);
+    readNumbers(name, "chance", t.chance, t.count, 100, "Chance count doesnt match amount of items in %s");
+    readNumbers(name, "quantity", t.quantity, t.count, 1, "Quantity count doesnt match amount of items in %s");
 }
 
 }  // namespace
 
 void loadLootTables() {
+    dataReadingFile(DataFile_loottables);
     registryLoad("loottables.ini", lootTables, "Max loot tables exceeded", readLootTable);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "data/parse.h"
+#include "data/keys.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
 #include "rpg/recipes.h"
@@ -44,37 +44,39 @@ void advance(Quest& q) {
 }
 
 void readObjective(QuestObjective& o, const char* name) {
-    auto get = [name](const char* key) { return iniGet(name, key); };
-    o.kind = parseEnum(get("kind"), kObjectiveKindNames, ObjectiveKind_talk);
+    constexpr int f = DataFile_questObjs;
+    o.kind = dataEnum(f, name, "kind");
     switch (o.kind) {
         case ObjectiveKind_talk:
-            o.target = _villagerFind(get("npc"));
+            o.target = dataName(f, name, "npc");
             break;
         case ObjectiveKind_collect:
-            o.target = _itemFind(get("item"));
+            o.target = dataName(f, name, "item");
             break;
         case ObjectiveKind_craft:
-            o.target = _recipeFind(get("recipe"));
+            o.target = dataName(f, name, "recipe");
             break;
         default:
             o.target = 0;  // any slime, the one boss
             break;
     }
-    o.amount = parseInt(get("amount"), 1);
+    o.amount = dataInt(f, name, "amount");
 }
 
 void readQuest(Quest& q, const char* name) {
-    const char* title = iniGet(name, "title");
-    textCopy(q.title, title ? title : "no title");
-    q.primary = parseBool(iniGet(name, "primary"), false);
+    constexpr int f = DataFile_quests;
+    dataText(f, name, "title", q.title);
+    q.primary = dataBool(f, name, "primary");
     for (int& o : q.objs) o = -1;
-    q.objCount = parseList(iniGet(name, "objs"), q.objs, kQuestObjectives, _objectiveFind);
+    q.objCount = dataNames(f, name, "objs", q.objs, kQuestObjectives);
 }
 
 }  // namespace
 
 void loadQuests() {
+    dataReadingFile(DataFile_questObjs);
     registryLoad("quest_objs.ini", questObjectives, "Max quest objectives exceeded", readObjective);
+    dataReadingFile(DataFile_quests);
     registryLoad("quests.ini", quests, "Max quests exceeded", readQuest);
 }
 

@@ -1,5 +1,7 @@
 #include "rpg/villagers.h"
 
+#include "data/keys.h"
+
 namespace vh {
 
 Registry<VillagerDef, kMaxVillagers> villagers;
@@ -7,15 +9,16 @@ Registry<VillagerDef, kMaxVillagers> villagers;
 namespace {
 
 void readVillager(VillagerDef& v, const char* name) {
-    const char* title = iniGet(name, "title");
-    const char* dialog = iniGet(name, "dialog");
-    textCopy(v.title, title ? title : "Charlie");
-    textCopy(v.dialog, dialog ? dialog : "uwu whats this?");
+    dataText(DataFile_villagers, name, "title", v.title);
+    dataText(DataFile_villagers, name, "dialog", v.dialog);
 }
 
 }  // namespace
 
-void loadVillagers() { registryLoad("villagers.ini", villagers, "Max villagers exceeded", readVillager); }
+void loadVillagers() {
+    dataReadingFile(DataFile_villagers);
+    registryLoad("villagers.ini", villagers, "Max villagers exceeded", readVillager);
+}
 
 int _villagerFind(const char* name) { return registryFind(villagers.entries, villagers.count, name, "villager"); }
 

@@ -1,6 +1,8 @@
 #include "sim/combat.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "audio/audio.h"
 #include "data/parse.h"
@@ -33,6 +35,19 @@ constexpr int kXpPerLevel = 50;
 constexpr int kParticleHeight = 4;  // pixels above the ground for hit and death bursts
 constexpr int kShakeFrames = 16;
 
+// Limits that keep damage sums, pushes and lunges far from the int limits
+// (they add up attack, weapon, effects and defence, and double on a
+// critical hit), and a hit stop from freezing the game for good.
+constexpr int kDamageLimit = 1000000;
+constexpr int kReachLimit = 4096;    // pixels of range, knock-back and lunge
+constexpr float kMoveFactorLimit = 16.0f;
+constexpr int kHitstopLimit = 600;   // frames: ten seconds
+
+// A distance in pixels held to the reach limit, in subpixels.
+int reach(const char* name, const char* key, int def, int lo) {
+    return scaleSaturated(holdInRange(parseInt(iniGet(name, key), def), lo, kReachLimit, name, key), 16);
+}
+
 void readAttack(Attack& a, const char* name) {
     auto get = [name](const char* key) { return iniGet(name, key); };
     a.duration = parseInt(get("duration"), 24);
@@ -40,18 +55,24 @@ void readAttack(Attack& a, const char* name) {
     a.weaponClass = parseInt(get("weaponClass"), 0);
     a.friendlyFire = parseBool(get("friendlyFire"), false);
     a.aoe = parseBool(get("aoe"), false);
-    a.range = scaleSaturated(parseInt(get("range"), 16), 16);
-    a.damage = parseInt(get("damage"), 0);
+    a.range = reach(name, "range", 16, 0);
+    a.damage = holdInRange(parseInt(get("damage"), 0), -kDamageLimit, kDamageLimit, name, "damage");
     a.moveFactor = parseFloat(get("moveFactor"), 0.0f);
+    if (!(a.moveFactor >= -kMoveFactorLimit && a.moveFactor <= kMoveFactorLimit)) {
+        float held = a.moveFactor < 0 ? -kMoveFactorLimit : kMoveFactorLimit;
+        logWarn("moveFactor of %s: %g is out of %g..%g, using %g", name, a.moveFactor, -kMoveFactorLimit,
+                kMoveFactorLimit, held);
+        a.moveFactor = held;
+    }
     a.surround = parseBool(get("surround"), false);
-    a.knockback = scaleSaturated(parseInt(get("knockback"), 0), 16);
-    a.launch = scaleSaturated(parseInt(get("launch"), 0), 16);
+    a.knockback = reach(name, "knockback", 0, -kReachLimit);
+    a.launch = reach(name, "launch", 0, -kReachLimit);
     const char* sound = get("sound");
     a.sound = sound ? _soundFind(sound) : -1;
     // The attack is already counted, so it may name itself; later ones are unknown yet.
     const char* next = get("next");
     a.next = next ? _attackFind(next) : -1;
-    a.hitstop = parseInt(get("hitstop"), 0);
+    a.hitstop = holdInRange(parseInt(get("hitstop"), 0), 0, kHitstopLimit, name, "hitstop");
     // Optional moves of its own, one name for every facing or one per facing.
     for (int& anim : a.anim) anim = -1;
     parseDirectional(get("anim"), a.anim, _animationFind);
@@ -60,9 +81,21 @@ void readAttack(Attack& a, const char* name) {
 void readStatusEffect(StatusEffect& fx, const char* name) {
     auto get = [name](const char* key) { return iniGet(name, key); };
     fx.stat = parseEnum(get("stat"), kStatNames, Stat_atk);
-    fx.change = parseInt(get("change"), 0);
+    fx.change = holdInRange(parseInt(get("change"), 0), -kDamageLimit, kDamageLimit, name, "change");
     const char* icon = get("icon");
     fx.icon = icon ? _spriteFind(icon) : -1;
+}
+
+// Squared distance between two places anywhere in the int range: the
+// differences are taken in 64 bits and the sum held at its largest value.
+uint64_t distanceSq(const Position& a, const Position& b) {
+    int64_t dx = static_cast<int64_t>(a.x) - b.x;
+    int64_t dy = static_cast<int64_t>(a.y) - b.y;
+    uint64_t ax = static_cast<uint64_t>(dx < 0 ? -dx : dx);
+    uint64_t ay = static_cast<uint64_t>(dy < 0 ? -dy : dy);
+    ax *= ax;  // below 2^64: each difference is below 2^32
+    ay *= ay;
+    return ax > UINT64_MAX - ay ? UINT64_MAX : ax + ay;
 }
 
 // Whole degrees, truncated, in 0..359 for the usual screen directions
@@ -173,7 +206,7 @@ void hitScan(EntityId owner, const Position& from, const Attack& a) {
     const auto* ownerActor = _componentGet<Actor>(owner, cActor);
     int ownerFaction = ownerActor ? ownerActor->faction : 0;
     int facing = facingAngle(owner);
-    long long range = a.range;
+    uint64_t range = static_cast<uint64_t>(std::llabs(a.range));
     EntityId t;
     Position* pos;
     _queryEntity(&t);
@@ -183,12 +216,12 @@ void hitScan(EntityId owner, const Position& from, const Attack& a) {
         if (!_entityValid(t)) continue;  // killed earlier in this scan
         const auto* actor = _componentGet<Actor>(t, cActor);
         if (actor && actor->faction == ownerFaction && !a.friendlyFire) continue;
-        long long dx = pos->x - from.x, dy = pos->y - from.y;
-        if (dx * dx + dy * dy > range * range) continue;
+        if (distanceSq(*pos, from) > range * range) continue;
         if (_componentGet(t, cRolling)) continue;
         const auto* cheats = _componentGet<Cheats>(t, cCheats);
         if (cheats && cheats->god) continue;
-        int angle = degrees(static_cast<float>(from.y - pos->y), static_cast<float>(pos->x - from.x));
+        int angle = degrees(static_cast<float>(static_cast<int64_t>(from.y) - pos->y),
+                            static_cast<float>(static_cast<int64_t>(pos->x) - from.x));
         if (!a.surround) {
             int diff = ((angle - facing) % 360 + 360) % 360;
             if (diff >= 91 && diff <= 269) continue;  // behind the owner

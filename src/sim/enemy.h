@@ -23,6 +23,14 @@ void systemPathFollowing();
 // equals goal; -1 when the goal cannot be reached. The path found is not
 // always the shortest, and diagonal steps may squeeze between two blocked
 // tiles that touch at a corner.
+//
+// Each round takes the open tile nearest the start by Manhattan distance, the
+// earliest in the open list on a tie; taking an entry out moves the last one
+// into its place. The paths found depend on that order. This version needs
+// no linear scan of a long open list (it keeps it in a heap), and answers a
+// goal in another connected area at once.
 int findPath(int sx, int sy, int gx, int gy, int maxOut, int* outX, int* outY);
+// The same search scanning the whole open list every round.
+int findPathScan(int sx, int sy, int gx, int gy, int maxOut, int* outX, int* outY);
 
 }  // namespace vh

@@ -20,7 +20,12 @@ struct OutlinePoint {
     int distSq;   // squared distance from the asked place; INT_MAX when there are no outlines
     bool behind;  // the asked place lies on the wall side of that outline
 };
+// Looks only at the candidates the wall grid keeps for the place's tile, and
+// remembers the answers for the places asked lately.
 OutlinePoint nearestOutlinePoint(int x, int y);
+// The same answer from a walk over every edge, then every corner: the first
+// edge among equally near ones wins, and a corner only when strictly nearer.
+OutlinePoint nearestOutlinePointScan(int x, int y);
 
 // Adds to e's movement for this step, creating its Displacement if needed.
 // Does nothing for an entity that is not valid.
@@ -35,8 +40,13 @@ void systemImpulses();
 void systemApplyDisplacement();
 // Pushes overlapping solid circles apart; the lighter of two pushable ones
 // moves more, one that is not pushable is never moved. Noclip takes an entity
-// out of it entirely.
+// out of it entirely. Every ordered pair is examined in query order (the
+// outer solid, then each other one), and a push moves both at once, so later
+// pairs see the corrected places; only pairs close enough to touch are
+// actually looked at.
 void systemSolidVsSolid();
+// The same by looking at every ordered pair, with an inner query per solid.
+void systemSolidVsSolidAllPairs();
 // Puts every solid that overlaps or is inside a wall back at exactly its
 // radius from the nearest wall point, on the open side. Noclip skips it.
 void systemSolidVsWalls();

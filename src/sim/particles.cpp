@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "data/parse.h"
+#include "data/keys.h"
 #include "gfx/sprite.h"
 #include "world/worldview.h"
 
@@ -28,13 +28,13 @@ constexpr FloatKey kFloatKeys[] = {
 };
 
 void readParticleSystem(ParticleSystem& s, const char* name) {
-    auto get = [name](const char* key) { return iniGet(name, key); };
-    s.spriteCount = parseList(get("sprites"), s.sprites, kParticleSystemSprites, _spriteFind);
-    s.animated = parseBool(get("animated"), false);
-    s.duration = parseInt(get("duration"), 60);
-    s.amount = parseInt(get("amount"), 10);
-    s.spawnRadius = parseInt(get("spawnRadius"), 0);
-    for (const FloatKey& k : kFloatKeys) s.*k.field = parseFloat(get(k.key), 0.0f);
+    constexpr int f = DataFile_particles;
+    s.spriteCount = dataNames(f, name, "sprites", s.sprites, kParticleSystemSprites);
+    s.animated = dataBool(f, name, "animated");
+    s.duration = dataInt(f, name, "duration");
+    s.amount = dataInt(f, name, "amount");
+    s.spawnRadius = dataInt(f, name, "spawnRadius");
+    for (const FloatKey& k : kFloatKeys) s.*k.field = dataFloat(f, name, k.key);
 }
 
 bool systemValid(int system) { return system >= 0 && system < particleSystems.count; }
@@ -58,6 +58,7 @@ float particleRandomNext() {
 }
 
 void loadParticles() {
+    dataReadingFile(DataFile_particles);
     registryLoad("particles.ini", particleSystems, "Max particle systems exceeded", readParticleSystem);
 }
 

@@ -1,5 +1,6 @@
 #include "sim/pickups.h"
 
+#include <climits>
 #include <cmath>
 
 #include "entity/components.h"
@@ -92,7 +93,8 @@ void systemPickupFlight() {
         if (pickup->frames == kConsumeFrame) {
             if (const auto* item = _componentGet<Collectible>(c, cCollectible)) {
                 if (item->gold) {
-                    playerInventory.crowns += 1;
+                    // A purse that data filled to the brim stays full.
+                    if (playerInventory.crowns < INT_MAX) playerInventory.crowns += 1;
                 } else if (item->item != -1) {
                     // A full inventory loses the item.
                     _inventoryGive(item->item, 1);

@@ -138,9 +138,11 @@ void traceLoop(int x, int y, int d) {
 void outlinesClear() {
     outlines.edgeCount = 0;
     outlines.cornerCount = 0;
+    outlines.version += 1;
 }
 
 void outlinesBuild(const uint16_t* col, int width, int height) {
+    outlines.version += 1;
     for (int y = 0; y < N; y++) {
         for (int x = 0; x < N; x++) {
             bool solid = x >= width || y >= height;

@@ -36,6 +36,9 @@ struct Outlines {
     int edgeCount;
     OutlineCorner corners[kMaxOutlineCorners];
     int cornerCount;
+    // Advanced by every clear and build, so that what is derived from the
+    // lists (the wall grid, answers remembered) knows when it is out of date.
+    uint32_t version;
 };
 extern Outlines outlines;
 

@@ -1,11 +1,13 @@
 #include "world/region.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "data/ini.h"
+#include "data/keys.h"
 #include "data/parse.h"
 #include "entity/prefab.h"
 #include "entity/spawn.h"
@@ -17,7 +19,9 @@
 #include "rpg/trade.h"
 #include "rpg/villagers.h"
 #include "sim/world_step.h"
+#include "world/navareas.h"
 #include "world/outline.h"
+#include "world/wallgrid.h"
 #include "world/zz_tiled.h"
 
 namespace vh {
@@ -124,6 +128,9 @@ void propertiesApply(EntityId e, const TiledObject& object) {
             // A single count may have been typed as an int property.
             std::string text = p.type == TiledPropertyType_int ? std::to_string(p.value) : p.text;
             int n = parseList(text.c_str(), inv->qty, kInventorySlots, parseLeadingInt);
+            // Each unit may drop as an entity, and no more than the store
+            // holds can ever lie around.
+            for (int i = 0; i < n; ++i) inv->qty[i] = holdInRange(inv->qty[i], INT_MIN, kMaxEntities, "map", "invqty");
             for (int i = n; i < kInventorySlots; ++i) inv->qty[i] = 1;
         } else if (p.name == "hintText") {
             Hint* hint = _componentEnsure<Hint>(e, cHint);
@@ -198,18 +205,37 @@ void regionEmpty() {
     memset(region.navGrid, 1, sizeof region.navGrid);
 }
 
+// Without a mode the map is read in the first one. The reader has said what
+// went wrong with the file or the number; the line after it says where to
+// look, and what the map is read as instead (at info, since the warning
+// that needs it has been given).
 int modeRead(int number) {
     char path[64];
     snprintf(path, sizeof path, "assets/regions/region%02d.ini", number);
-    iniLoad(path);
-    int mode = parseInt(iniGet("", "mode"), 1);
+    dataReadingFile(DataFile_region);
+    bool opened = iniLoad(path);
+    const char* written = dataValue(DataFile_region, "", "mode");
+    int mode = dataInt(DataFile_region, "", "mode");
+    if (!opened) {
+        logInfo("(region %d: %s could not be read, so the map is read in mode %d)", number, path, mode);
+    } else if (!written) {
+        logInfo("(region %d: %s sets no mode before its first section header, so the map is read in mode %d)",
+                number, path, mode);
+    } else if (!valueIsInt(written)) {
+        logInfo("(region %d: key mode of %s is not a number, so the map is read in mode %d)", number, path, mode);
+    }
     iniClear();
+    dataReadingFile(-1);  // what follows is the map's business
     return mode;
 }
 
 }  // namespace
 
 int regionTilesPerRow() { return region.mode == 1 ? 20 : 16; }
+
+const char* regionTilesetPath(int mode) {
+    return mode >= 1 && mode < kRegionModeCount ? kTilesets[mode].path : nullptr;
+}
 
 void regionClear() {
     regionEmpty();
@@ -274,6 +300,9 @@ void regionLoad(int number) {
     if (known) tilesetLoad();
     outlinesBuild(region.col, region.width, region.height);
     navGridBuild();
+    // What the wall and path searches look things up in.
+    wallGridBuild();
+    navAreasBuild();
 }
 
 }  // namespace vh

@@ -83,5 +83,8 @@ void regionLoad(int number);
 
 // Tiles per row of the tileset image in the current mode.
 int regionTilesPerRow();
+// The tile set a region of that mode draws ("assets/images/tsDEMONew.bmp"),
+// or nullptr for a mode that reads no layer.
+const char* regionTilesetPath(int mode);
 
 }  // namespace vh

@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gfx/sprite.h"
 #include "main/app.h"
+#include "world/plainscans.h"
 #include "world/worldview.h"
 
 namespace vh {
@@ -27,7 +31,7 @@ void edgePush(int sprite, int x, int y) {
 
 }  // namespace
 
-void tileLayerDraw(int layer) {
+void tileLayerDrawAll(int layer) {
     if (layer < RegionLayer_bg || layer > RegionLayer_fg) return;
     const uint16_t* layers[3] = {region.bg, region.bg2, region.fg};
     const uint16_t* cells = layers[layer];
@@ -36,6 +40,43 @@ void tileLayerDraw(int layer) {
     int perRow = regionTilesPerRow();
     for (int column = 0; column < region.width; ++column) {
         for (int row = 0; row < region.height; ++row) {
+            int c = cells[row * region.width + column];
+            if (c == 0) continue;
+            int index = c - 1;
+            SDL_Rect src{(index % perRow) * kTilePixels, (index / perRow) * kTilePixels, kTilePixels, kTilePixels};
+            SDL_Rect dst{column * kTilePixels + drawOffset.x, row * kTilePixels + drawOffset.y, kTilePixels,
+                         kTilePixels};
+            SDL_RenderCopy(app.renderer, region.tileset, &src, &dst);
+        }
+    }
+}
+
+void tileLayerDraw(int layer) {
+    if (layer < RegionLayer_bg || layer > RegionLayer_fg) return;
+    const uint16_t* layers[3] = {region.bg, region.bg2, region.fg};
+    const uint16_t* cells = layers[layer];
+    if (!cells || !region.tileset) return;
+    SDL_Rect view{0, 0, 0, 0};
+    if (app.renderer) SDL_RenderGetViewport(app.renderer, &view);
+    if (plainScans.on || view.w <= 0 || view.h <= 0) {
+        tileLayerDrawAll(layer);
+        return;
+    }
+
+    // Tile column c covers canvas x from c * 16 + drawOffset.x on, 16 wide;
+    // only the columns and rows that reach into the view are drawn, with a
+    // tile to spare on every side. Tiles never overlap, so what is left out
+    // would have been clipped away whole.
+    auto firstTile = [](int offset) { return (int)std::floor(-(double)offset / kTilePixels) - 1; };
+    auto lastTile = [](int offset, int size) { return (int)std::floor((double)(size - 1 - offset) / kTilePixels) + 1; };
+    int columnFirst = std::max(0, firstTile(drawOffset.x));
+    int columnLast = std::min(region.width - 1, lastTile(drawOffset.x, view.w));
+    int rowFirst = std::max(0, firstTile(drawOffset.y));
+    int rowLast = std::min(region.height - 1, lastTile(drawOffset.y, view.h));
+
+    int perRow = regionTilesPerRow();
+    for (int column = columnFirst; column <= columnLast; ++column) {
+        for (int row = rowFirst; row <= rowLast; ++row) {
             int c = cells[row * region.width + column];
             if (c == 0) continue;
             int index = c - 1;

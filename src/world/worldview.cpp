@@ -16,6 +16,7 @@
 #include "sim/movement.h"
 #include "sim/particles.h"
 #include "sim/world_step.h"
+#include "world/draworder.h"
 #include "world/outline.h"
 #include "world/tiles.h"
 
@@ -334,7 +335,9 @@ void worldDraw() {
     if (config.showNavGrid) pathsShow();
     particlesQueue();
     edgeTilesQueue();
-    flushDrawQueue();
+    // flushDrawQueue's order, found without its selection sort.
+    drawQueueOrder();
+    drawQueueDraw();
 
     tileLayerDraw(RegionLayer_fg);
     if (config.showNavGrid) pathTestDraw();

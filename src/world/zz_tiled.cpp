@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
+
 namespace vh {
 
 namespace {
@@ -416,18 +418,30 @@ std::optional<TiledMap> tiledLoadFromMemory(const void* data, size_t size) {
 
 std::optional<TiledMap> tiledLoadFile(const char* path) {
     std::vector<unsigned char> bytes;
-    FILE* f = path ? fopen(path, "rb") : nullptr;
+    // Only a regular file of a sane size: a pipe or a device as the map could
+    // keep the reader waiting or filling memory for ever. Anything else is
+    // reported like a missing file.
+    DataFile file = platformOpenDataFile(path, kTiledMaxFileBytes);
+    FILE* f = file.file;
     bool ok = f != nullptr;
     while (ok) {
         unsigned char chunk[65536];
         size_t n = fread(chunk, 1, sizeof chunk, f);
         bytes.insert(bytes.end(), chunk, chunk + n);
+        if (bytes.size() > static_cast<size_t>(kTiledMaxFileBytes)) {
+            _tiledSay("%s grew past %lld bytes while it was read", path, kTiledMaxFileBytes);
+            ok = false;
+            break;
+        }
         if (n < sizeof chunk) {
             ok = !ferror(f);
             break;
         }
     }
     if (f) fclose(f);
+    if (file.refusal == FileRefusal_tooLarge) {
+        _tiledSay("%s has %lld bytes, more than the %lld a map may have", path, file.size, kTiledMaxFileBytes);
+    }
     if (!ok) {
         _tiledSay("Unable to find map file.");
         return std::nullopt;

@@ -31,6 +31,8 @@ constexpr int kTiledMaxGroupDepth = 8;     // group layers inside group layers
 // Object positions in pixels, either sign: far beyond any map we draw, yet
 // small enough that a position in subpixels still fits an int.
 constexpr double kTiledMaxCoord = 1048576.0;
+// A map file larger than this is refused unread (the shipped one has 100 KB).
+constexpr long long kTiledMaxFileBytes = 32LL << 20;
 
 // String properties (type "string", or no type) keep their text; int
 // properties keep their value and its decimal text. Every other property

@@ -7,9 +7,10 @@
 //   art/sheets/NAME.txt  sprites drawn as palette grids, or made by a maker
 //                        (see makers.cpp); becomes images/NAME.bmp and
 //                        sprites_NAME.ini
-//   art/tilesets/NAME.txt  a tile set: tiles in a fixed grid, 16 to a row,
-//                        written where its "image" line says, with the
-//                        editor's .tsx beside the map (see tileset.cpp)
+//   art/tilesets/NAME.txt  a tile set: tiles in a fixed grid, 16 to a row
+//                        unless it says otherwise, written where its
+//                        "image" line says, with the editor's .tsx beside
+//                        the map (see tileset.cpp)
 // Everything is produced in memory first, so the same run can either write
 // the files or compare them with what is committed.
 #pragma once
@@ -75,7 +76,8 @@ bool artGlyphsParse(const std::string& text, const std::string& file, ArtGlyphs&
 bool artSheetParse(const std::string& text, const std::string& file, ArtContext& ctx,
                    std::vector<ArtSprite>& sprites, std::string& err);
 
-constexpr int kArtTilesPerRow = 16;
+constexpr int kArtTilesPerRow = 16;  // a tile set's row unless it says "columns N"
+constexpr int kArtMaxTilesPerRow = 64;
 
 // One block of a tile set: cols x rows tiles of 16 x 16 pixels.
 struct ArtTile {
@@ -93,6 +95,7 @@ struct ArtTileset {
     std::string tsx;      // output path of the editor's tile set file, or empty
     std::string tsxName;  // the name the editor shows
     int minRows = 0;
+    int columns = kArtTilesPerRow;  // tiles to a row, as the game reads the picture
     bool types = true;    // name the tiles in the .tsx
     int tileRows = 0;     // rows of tiles in the picture, once placed
     std::vector<ArtTile> tiles;

@@ -332,6 +332,33 @@ TEST(ArtTileset, PlacesBlocksInReadingOrderAroundEachOther) {
     EXPECT_NE(tsx.find("<tile id=\"19\" type=\"next\"/>"), std::string::npos) << tsx;
 }
 
+// A set may say how many tiles make a row, since the game reads some
+// pictures 20 to a row: blocks wrap there, and the picture and the editor's
+// file are that wide.
+TEST(ArtTileset, ColumnsSetTheRowWidth) {
+    ArtContext ctx = rgbContext();
+    std::string text = "image assets/images/t.bmp\ntsx assets/regions/t.tsx t\ncolumns 3\n";
+    text += "tile a\nmake rect r 0 0 16 16\n";
+    text += "tile wide 2x1\nmake rect g 0 0 32 16\n";  // fits at 1 and 2
+    text += "tile c @3\nmake rect b 0 0 16 16\n";      // the next row
+    ArtTileset set;
+    std::string err;
+    ASSERT_TRUE(artTilesetParse(text, "t", ctx, set, err)) << err;
+    EXPECT_EQ(set.tiles[1].index, 1);
+    EXPECT_EQ(set.tileRows, 2);
+    ArtPicture img = artTilesetImage(set);
+    EXPECT_EQ(img.w, 48);
+    EXPECT_EQ(img.h, 32);
+    EXPECT_EQ(img.px[size_t(16 * 48 + 0)], 2);  // c (blue): row 1, column 0
+    std::string tsx = artTilesetTsx(set);
+    EXPECT_NE(tsx.find("tilecount=\"6\" columns=\"3\""), std::string::npos) << tsx;
+    EXPECT_NE(tsx.find("width=\"48\" height=\"32\""), std::string::npos) << tsx;
+
+    // A block wider than a row fits nowhere.
+    ASSERT_FALSE(artTilesetParse("image i.bmp\ncolumns 2\ntile a 3x1\n", "t", ctx, set, err));
+    EXPECT_EQ(err, "t:3: a is 3 tiles wide, more than the 2 of a row");
+}
+
 // Grid rows draw over what the lines before made: '.' keeps it, '_' clears.
 TEST(ArtTileset, GridRowsDrawOverTheTile) {
     ArtContext ctx = rgbContext();

@@ -1,8 +1,11 @@
-// Tile sets: fixed grids of 16 x 16 tiles, 16 to a row, that the map's
-// layers index into. A source under art/tilesets/ reads:
+// Tile sets: fixed grids of 16 x 16 tiles, 16 to a row unless they say
+// otherwise, that the map's layers index into. A source under
+// art/tilesets/ reads:
 //
 //   image assets/images/NAME.bmp     where the picture goes (required)
 //   tsx assets/regions/NAME.tsx NAME the editor's tile set file and its name
+//   columns N                        N tiles to a row (16 when not given), as
+//                                    the game reads the picture
 //   rows N                           at least N rows of tiles (room to grow)
 //   notypes                          no tile names in the .tsx (see below)
 //
@@ -437,10 +440,12 @@ bool artTilesetParse(const std::string& text, const std::string& file, ArtContex
                 set.tsx = w[1];
                 set.tsxName = w[2];
             } else if (w[0] == "rows" && w.size() == 2 && number(w[1], 1, 256, set.minRows)) {
+            } else if (w[0] == "columns" && w.size() == 2 && number(w[1], 1, kArtMaxTilesPerRow, set.columns)) {
             } else if (w[0] == "notypes" && w.size() == 1) {
                 set.types = false;
             } else {
-                err = where(lineNo) + "expected \"image PATH\", \"tsx PATH NAME\", \"rows N\", \"notypes\" or a tile";
+                err = where(lineNo) +
+                      "expected \"image PATH\", \"tsx PATH NAME\", \"columns N\", \"rows N\", \"notypes\" or a tile";
                 return false;
             }
             continue;
@@ -501,16 +506,22 @@ bool artTilesetParse(const std::string& text, const std::string& file, ArtContex
     }
     // Place the blocks: each at the first spot after the previous one where
     // all of it is free.
+    const int perRow = set.columns;
     std::vector<bool> used;
     int cursor = 0;
     auto free = [&](int idx) { return size_t(idx) >= used.size() || !used[size_t(idx)]; };
     for (ArtTile& t : set.tiles) {
         int idx = cursor;
         for (;; ++idx) {
-            if (idx % kArtTilesPerRow + t.cols > kArtTilesPerRow) continue;
+            if (t.cols > perRow) {
+                err = where(t.line) + t.name + " is " + std::to_string(t.cols) + " tiles wide, more than the " +
+                      std::to_string(perRow) + " of a row";
+                return false;
+            }
+            if (idx % perRow + t.cols > perRow) continue;
             bool fits = true;
             for (int r = 0; r < t.rows && fits; ++r) {
-                for (int c = 0; c < t.cols && fits; ++c) fits = free(idx + r * kArtTilesPerRow + c);
+                for (int c = 0; c < t.cols && fits; ++c) fits = free(idx + r * perRow + c);
             }
             if (fits) break;
         }
@@ -521,25 +532,25 @@ bool artTilesetParse(const std::string& text, const std::string& file, ArtContex
         t.index = idx;
         for (int r = 0; r < t.rows; ++r) {
             for (int c = 0; c < t.cols; ++c) {
-                size_t k = size_t(idx + r * kArtTilesPerRow + c);
+                size_t k = size_t(idx + r * perRow + c);
                 if (k >= used.size()) used.resize(k + 1, false);
                 used[k] = true;
             }
         }
         cursor = idx + t.cols;
     }
-    int rows = int((used.size() + kArtTilesPerRow - 1) / kArtTilesPerRow);
+    int rows = int((used.size() + size_t(perRow) - 1) / size_t(perRow));
     set.tileRows = std::max(rows, set.minRows);
     return true;
 }
 
 ArtPicture artTilesetImage(const ArtTileset& set) {
     ArtPicture img;
-    img.w = kArtTilesPerRow * 16;
+    img.w = set.columns * 16;
     img.h = set.tileRows * 16;
     img.px.assign(size_t(img.w * img.h), -1);
     for (const ArtTile& t : set.tiles) {
-        artBlit(img, t.pic, (t.index % kArtTilesPerRow) * 16, (t.index / kArtTilesPerRow) * 16);
+        artBlit(img, t.pic, (t.index % set.columns) * 16, (t.index / set.columns) * 16);
     }
     return img;
 }
@@ -548,13 +559,13 @@ std::string artTilesetTsx(const ArtTileset& set) {
     std::string image = std::filesystem::path(set.image)
                             .lexically_relative(std::filesystem::path(set.tsx).parent_path())
                             .generic_string();
-    int count = set.tileRows * kArtTilesPerRow;
+    int count = set.tileRows * set.columns;
     std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     x += "<!-- Made by tools/artbuild from the art sources; change them and rebuild. -->\n";
     x += "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"" + set.tsxName +
          "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"" + std::to_string(count) + "\" columns=\"" +
-         std::to_string(kArtTilesPerRow) + "\">\n";
-    x += " <image source=\"" + image + "\" trans=\"000000\" width=\"" + std::to_string(kArtTilesPerRow * 16) +
+         std::to_string(set.columns) + "\">\n";
+    x += " <image source=\"" + image + "\" trans=\"000000\" width=\"" + std::to_string(set.columns * 16) +
          "\" height=\"" + std::to_string(set.tileRows * 16) + "\"/>\n";
     if (set.types) {
         std::vector<std::pair<int, std::string>> named;
@@ -562,7 +573,7 @@ std::string artTilesetTsx(const ArtTileset& set) {
             for (int r = 0; r < t.rows; ++r) {
                 for (int c = 0; c < t.cols; ++c) {
                     std::string n = t.cols * t.rows == 1 ? t.name : t.name + "/" + std::to_string(r * t.cols + c);
-                    named.push_back({t.index + r * kArtTilesPerRow + c, n});
+                    named.push_back({t.index + r * set.columns + c, n});
                 }
             }
         }

@@ -1,0 +1,7 @@
+#include "world/plainscans.h"
+
+namespace vh {
+
+PlainScans plainScans;
+
+}  // namespace vh
