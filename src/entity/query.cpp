@@ -140,6 +140,14 @@ void _queryEnd() {
 void _queryFrameCheck() {
     if (queryStack.depth == 0) return;
     logError("mismatched query begin/end");
+    // Nothing of the abandoned queries, nor of one left half built, may join
+    // the next ones.
+    for (Query& q : queryStack.levels) {
+        q.entityOut = nullptr;
+        q.columnCount = 0;
+        q.matchCount = 0;
+        q.cursor = 0;
+    }
     queryStack.depth = 0;
 }
 
