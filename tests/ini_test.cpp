@@ -202,6 +202,8 @@ TEST_F(IniTest, Directives) {
         {"@", {"W:unknown ini directive "}},
         {"@" + std::string(70, 'w'), {"W:unknown ini directive " + std::string(63, 'w')}},
         {"@extend nowhere", {"E:no such section 'nowhere'"}},
+        {"@include", {"E:@include without a file name in PATH"}},
+        {"@include  \t ", {"E:@include without a file name in PATH"}},
     };
     for (const auto& c : cases) {
         iniClear();
@@ -269,7 +271,7 @@ TEST_F(IniTest, IncludeFollowsTheIncludersDirectory) {
 
 TEST_F(IniTest, IncludeFailuresNameTheIncluder) {
     std::string a = dir_.write("a.ini", "[a]\n@include b.ini\nafter = 1\n");
-    std::string b = dir_.write("b.ini", "[b]\n@include missing.ini\n@include full.ini\nafter = 2\n");
+    std::string b = dir_.write("b.ini", "[b]\n@include missing.ini\n@include full.ini\n@include\nafter = 2\n");
     std::string full;
     for (int i = 0; i < kIniMaxSections - 1; ++i) full += "[f" + std::to_string(i) + "]\n";
     dir_.write("full.ini", full);
@@ -281,6 +283,7 @@ TEST_F(IniTest, IncludeFailuresNameTheIncluder) {
         "E:Failed to open file \"" + dir_.path() + "/missing.ini\"!",
         "E:(included from " + b + ")",
         "E:(included from " + b + ")",
+        "E:@include without a file name in " + b,
     };
     EXPECT_EQ(logLines(log), want);
     EXPECT_STREQ(iniGet("a", "after"), "1");

@@ -1,9 +1,8 @@
 // The description of the data files against the loaders: every described
 // key set to a value of its own in one section and left out of another,
 // loaded by the game's loaders, must give the records (and the warnings)
-// that reading it through the description gives. For the loaders that read
-// through the description this holds by construction; for the others it is
-// what keeps the reference and the checker honest.
+// that reading it through the description gives, so that a loader that
+// reads a key around its row shows up here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,8 +135,8 @@ std::string described(int file, const std::string& section, const KeyDesc& k) {
 
 using Getter = std::function<std::string(int entry)>;
 
-// The fixture: every file the described-but-not-converted loaders need,
-// loaded by loadAssets on a headless renderer.
+// The fixture: every file the compared loaders need, loaded by loadAssets
+// on a headless renderer.
 class KeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -317,6 +316,64 @@ TEST_F(KeysTest, Prefabs) {
     };
     // Without invitems, nothing is carried: both lists stay zero.
     compare(DataFile_prefabs, "p", fields, {{"invitems", {"0,-1", "0,0"}}, {"invqty", {"4,9,256", "0,0,0"}}});
+}
+
+// The readers of the sprites' pairs and the fonts' lists: what is kept of
+// each way of writing them, and what is said about it.
+TEST(KeyReaders, PairsCodepointsAndGlyphs) {
+    TempDir dir;
+    iniClear();
+    ASSERT_TRUE(iniLoad(dir.write("d.ini",
+                                  "[s]\noffset = 3, -4\nsize = 9\norigin = 1, 2, 3\n"
+                                  "[big]\noffset = -9000, 9000\nsize = -1, x\n"
+                                  "[f]\ncodepoints = 65 'B' 9\nposX = 1 9000 9001\nposY = 4\n")
+                            .c_str()));
+    struct PairCase {
+        const char* section;
+        const char* key;
+        int a, b;
+        std::vector<std::string> said;
+    };
+    const PairCase pairs[] = {
+        {"s", "offset", 3, -4, {}},
+        {"s", "size", 16, 16, {}},  // one number keeps the default, quietly
+        {"s", "origin", 0, 0, {}},  // and so do three
+        {"none", "size", 16, 16, {}},
+        {"big", "offset", -8192, 8192,
+         {"offset of big: -9000 is out of -8192..8192, using -8192",
+          "offset of big: 9000 is out of -8192..8192, using 8192"}},
+        {"big", "size", 0, 0, {"size of big: -1 is out of 0..8192, using 0"}},  // "x" reads as 0
+    };
+    for (const PairCase& c : pairs) {
+        LogCapture log;
+        int a = 7, b = 7;
+        dataPair(DataFile_sprites, c.section, c.key, &a, &b);
+        EXPECT_EQ(std::to_string(a) + "," + std::to_string(b), std::to_string(c.a) + "," + std::to_string(c.b))
+            << c.key << " of " << c.section;
+        EXPECT_EQ(log.problems(), c.said) << c.key << " of " << c.section;
+    }
+
+    LogCapture log;
+    int codepoints[kBFontGlyphs];
+    ASSERT_EQ(dataCodepoints(DataFile_bfonts, "f", "codepoints", codepoints, kBFontGlyphs), 3);
+    EXPECT_EQ(joined(codepoints, 3), "65,66,9");
+    int posX[kBFontGlyphs] = {};
+    int posY[kBFontGlyphs] = {};
+    int widths[kBFontGlyphs] = {};
+    dataGlyphs(DataFile_bfonts, "f", "posX", posX, kBFontGlyphs, codepoints, 3);
+    dataGlyphs(DataFile_bfonts, "f", "posY", posY, kBFontGlyphs, codepoints, 3);
+    dataGlyphs(DataFile_bfonts, "f", "widths", widths, kBFontGlyphs, codepoints, 3);
+    // Each glyph's number lands at its code point; the rest stay as they were.
+    EXPECT_EQ(std::to_string(posX['A']) + "," + std::to_string(posX['B']) + "," + std::to_string(posX[9]),
+              "1,8192,8192");
+    EXPECT_EQ(posY['A'], 4);
+    EXPECT_EQ(std::count(widths, widths + kBFontGlyphs, 0), kBFontGlyphs);
+    EXPECT_EQ(log.problems(), (std::vector<std::string>{
+                                  "posX of f: 2 values out of 0..8192 were held there",
+                                  "_str2IntArrPlace source has 1 items, more than length of 3.",
+                                  "_str2IntArrPlace source has 0 items, more than length of 3.",
+                              }));
+    iniClear();
 }
 
 }  // namespace

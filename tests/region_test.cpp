@@ -170,15 +170,17 @@ TEST_F(RegionTest, ObjectsCarryTheItemsTheMapGivesThem) {
                 {tileLayer("ground", {17, 17}),
                  objectLayer("things", mapObject("barrel", 2, "0", "16",
                                                  stringProperty("invitems", "Berry, Ghost, WoodSword") + "," +
-                                                     stringProperty("invqty", "5, x")) +
+                                                     stringProperty("invqty", "5, x, 300")) +
                                            "," + mapObject("barrel", 2, "16", "16", intProperty("invqty", 4)))}));
     LogCapture log;
     start();
-    EXPECT_EQ(log.problems(), std::vector<std::string>{"Cannot find item Ghost"});
+    // Every unit may drop as an entity, so a count is held at the store's size.
+    EXPECT_EQ(log.problems(), (std::vector<std::string>{"Cannot find item Ghost",
+                                                        "invqty of map: 300 is out of -2147483648..256, using 256"}));
     const auto* inv = _componentGet<Inventory>(_entityMake(0, componentStore.generation[0]), cInventory);
     ASSERT_NE(inv, nullptr);
     EXPECT_EQ(std::vector<int>(inv->items, inv->items + 4), (std::vector<int>{2, -1, 0, -1}));
-    EXPECT_EQ(std::vector<int>(inv->qty, inv->qty + 4), (std::vector<int>{5, 0, 1, 1}));
+    EXPECT_EQ(std::vector<int>(inv->qty, inv->qty + 4), (std::vector<int>{5, 0, 256, 1}));
     EXPECT_FALSE(inv->dropOnDestroy);
     // Counts alone make an inventory of nothing, not of the table's first item.
     const auto* counts = _componentGet<Inventory>(_entityMake(1, componentStore.generation[1]), cInventory);

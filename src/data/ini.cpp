@@ -198,7 +198,12 @@ void runDirective(const char* path, const char* line, int current, int depth) {
     if (strcmp(word, "echo") == 0) {
         say(LogLevel_info, "(from %s) %s", path, argument);
     } else if (strcmp(word, "include") == 0) {
-        includeFile(path, argument, depth);
+        // Without a name it would name the includer's directory.
+        if (argument[0] == '\0') {
+            say(LogLevel_error, "@include without a file name in %s", path);
+        } else {
+            includeFile(path, argument, depth);
+        }
     } else if (strcmp(word, "extend") == 0) {
         extendSection(current, argument);
     } else {

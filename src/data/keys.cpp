@@ -774,6 +774,44 @@ void dataDirectional(int file, const char* section, const char* key, int out[4])
     parseDirectional(value, out, r->find);
 }
 
+void dataPair(int file, const char* section, const char* key, int* a, int* b) {
+    const char* value;
+    const KeyDesc& k = reading(file, section, key, &value);
+    VH_CHECK(k.type == KeyType_pair);
+    // Room for a third number, so that three are told from two.
+    int values[3] = {0, 0, 0};
+    if (parseList(value, values, 3, parseLeadingInt) != 2) {
+        values[0] = values[1] = 0;
+        parseList(k.def, values, 2, parseLeadingInt);
+    }
+    *a = scaled(k, held(k, values[0], section));
+    *b = scaled(k, held(k, values[1], section));
+}
+
+int dataCodepoints(int file, const char* section, const char* key, int* out, int capacity) {
+    const char* value;
+    const KeyDesc& k = reading(file, section, key, &value);
+    VH_CHECK(k.type == KeyType_codepoints);
+    return _str2IntArr(value, out, capacity < k.count ? capacity : k.count);
+}
+
+void dataGlyphs(int file, const char* section, const char* key, int* out, int size, const int* codepoints, int count) {
+    const char* value;
+    const KeyDesc& k = reading(file, section, key, &value);
+    VH_CHECK(k.type == KeyType_glyphList);
+    _str2IntArrPlace(out, size, value ? value : "", codepoints, count);
+    if (!(k.flags & KeyFlag_held)) return;
+    const int lo = static_cast<int>(k.lo);
+    const int hi = static_cast<int>(k.hi);
+    int heldCount = 0;
+    for (int i = 0; i < size; ++i) {
+        if (out[i] >= lo && out[i] <= hi) continue;
+        out[i] = out[i] < lo ? lo : hi;
+        heldCount += 1;
+    }
+    if (heldCount > 0) logWarn("%s of %s: %d values out of %d..%d were held there", key, section, heldCount, lo, hi);
+}
+
 void dataText(int file, const char* section, const char* key, char* out, int size, const char* def) {
     const char* value;
     const KeyDesc& k = reading(file, section, key, &value);

@@ -179,6 +179,16 @@ int dataName(int file, const char* section, const char* key);
 int dataNames(int file, const char* section, const char* key, int* out, int capacity);
 int dataInts(int file, const char* section, const char* key, int* out, int capacity);
 void dataDirectional(int file, const char* section, const char* key, int out[4]);
+// Two numbers "a, b"; anything but exactly two keeps the row's default
+// without a word.
+void dataPair(int file, const char* section, const char* key, int* a, int* b);
+// Numbers and quoted characters into out (at most `capacity`, and at most
+// the row's count); returns how many were read.
+int dataCodepoints(int file, const char* section, const char* key, int* out, int capacity);
+// One number for each of the `count` code points, stored at
+// out[codepoints[i]] of the `size` out holds. Where the row holds them,
+// every one of out is held there, with one warning for the whole list.
+void dataGlyphs(int file, const char* section, const char* key, int* out, int size, const int* codepoints, int count);
 // Copies the text, or the default (the row's unless `def` is given) when
 // the key is missing; an empty value stays empty. Cut to `size` - 1
 // characters, which must be what the row says is kept.

@@ -1,14 +1,8 @@
 #include "entity/prefab.h"
 
-#include <climits>
+#include <cstring>
 
-#include "audio/audio.h"
-#include "data/parse.h"
-#include "gfx/sprite.h"
-#include "rpg/items.h"
-#include "rpg/loot.h"
-#include "sim/combat.h"
-#include "sim/particles.h"
+#include "data/keys.h"
 
 namespace vh {
 
@@ -16,113 +10,84 @@ Registry<Prefab, kMaxPrefabs> prefabs;
 
 namespace {
 
-// The limits that keep every sum and product of these numbers within an int
-// wherever the game adds them up: a speed or an offset of more than 4096
-// (subpixels a frame, pixels) leaves any map at once, and no fight needs a
-// million hit points.
-constexpr int kSpeedLimit = 4096;       // subpixels per frame
-constexpr int kOffsetLimit = 4096;      // pixels
-constexpr int kStatLimit = 1000000;     // hit points, attack, defence, hits
-constexpr int kCarriedLimit = kMaxEntities;  // units carried: each may drop as an entity
-
-struct IntKey {
+// A key and the field it fills.
+template <typename Field>
+struct KeyField {
     const char* key;
-    int Prefab::*field;
-    int def;
-    int scale;   // distances are written in pixels and kept in subpixels
-    int lo, hi;  // held there (as written, before scaling), with a warning;
-                 // the others only meet wide or saturating arithmetic
-};
-constexpr IntKey kIntKeys[] = {
-    {"weight", &Prefab::weight, 10, 1, INT_MIN, INT_MAX},
-    {"moveSpeed", &Prefab::moveSpeed, 20, 1, -kSpeedLimit, kSpeedLimit},
-    {"spawnXOffs", &Prefab::spawnXOffs, 0, 16, -kOffsetLimit, kOffsetLimit},
-    {"spawnYOffs", &Prefab::spawnYOffs, 0, 16, -kOffsetLimit, kOffsetLimit},
-    {"radius", &Prefab::radius, 8, 16, INT_MIN, INT_MAX},
-    {"faction", &Prefab::faction, 0, 1, INT_MIN, INT_MAX},
-    {"hp", &Prefab::hp, 10, 1, 0, kStatLimit},
-    {"atk", &Prefab::atk, 0, 1, -kStatLimit, kStatLimit},
-    {"def", &Prefab::def, 0, 1, -kStatLimit, kStatLimit},
-    {"hurtDuration", &Prefab::hurtDuration, -1, 1, INT_MIN, INT_MAX},
-    {"alertRadius", &Prefab::alertRadius, 0, 16, INT_MIN, INT_MAX},
-    {"breakHits", &Prefab::breakHits, 1, 1, 0, kStatLimit},
-    {"thrownAtk", &Prefab::thrownAtk, 1, 1, INT_MIN, INT_MAX},
-    {"rollSpeed", &Prefab::rollSpeed, 1, 1, -kSpeedLimit, kSpeedLimit},
-    {"rollDuration", &Prefab::rollDuration, 1, 1, INT_MIN, INT_MAX},
-    {"hintRadius", &Prefab::hintRadius, 0, 16, INT_MIN, INT_MAX},
-    {"spritex", &Prefab::spritex, 0, 1, -kOffsetLimit, kOffsetLimit},
-    {"spritey", &Prefab::spritey, 0, 1, -kOffsetLimit, kOffsetLimit},
-    {"spritez", &Prefab::spritez, 0, 1, -kOffsetLimit, kOffsetLimit},
-    {"spriteBob", &Prefab::spriteBob, 0, 1, -kOffsetLimit, kOffsetLimit},
-    {"bobDuration", &Prefab::bobDuration, 120, 1, INT_MIN, INT_MAX},
+    Field Prefab::*field;
 };
 
-struct BoolKey {
-    const char* key;
-    bool Prefab::*field;
-    bool def;
+// The numbers; their rows say which are held to a range and which are
+// written in pixels.
+constexpr KeyField<int> kIntKeys[] = {
+    {"weight", &Prefab::weight},
+    {"moveSpeed", &Prefab::moveSpeed},
+    {"spawnXOffs", &Prefab::spawnXOffs},
+    {"spawnYOffs", &Prefab::spawnYOffs},
+    {"radius", &Prefab::radius},
+    {"faction", &Prefab::faction},
+    {"hp", &Prefab::hp},
+    {"atk", &Prefab::atk},
+    {"def", &Prefab::def},
+    {"hurtDuration", &Prefab::hurtDuration},
+    {"alertRadius", &Prefab::alertRadius},
+    {"breakHits", &Prefab::breakHits},
+    {"thrownAtk", &Prefab::thrownAtk},
+    {"rollSpeed", &Prefab::rollSpeed},
+    {"rollDuration", &Prefab::rollDuration},
+    {"hintRadius", &Prefab::hintRadius},
+    {"spritex", &Prefab::spritex},
+    {"spritey", &Prefab::spritey},
+    {"spritez", &Prefab::spritez},
+    {"spriteBob", &Prefab::spriteBob},
+    {"bobDuration", &Prefab::bobDuration},
 };
+
 // "pushable" is read after these, since it follows "actor".
-constexpr BoolKey kBoolKeys[] = {
-    {"actor", &Prefab::actor, false},
-    {"solid", &Prefab::solid, true},
-    {"pathfinding", &Prefab::pathfinding, false},
-    {"breakable", &Prefab::breakable, false},
-    {"throwable", &Prefab::throwable, false},
-    {"collectible", &Prefab::collectible, false},
-    {"collectGold", &Prefab::collectGold, false},
-    {"tentacle", &Prefab::tentacle, false},
-    {"dropInvOnDestroy", &Prefab::dropInvOnDestroy, false},
+constexpr KeyField<bool> kBoolKeys[] = {
+    {"actor", &Prefab::actor},
+    {"solid", &Prefab::solid},
+    {"pathfinding", &Prefab::pathfinding},
+    {"breakable", &Prefab::breakable},
+    {"throwable", &Prefab::throwable},
+    {"collectible", &Prefab::collectible},
+    {"collectGold", &Prefab::collectGold},
+    {"tentacle", &Prefab::tentacle},
+    {"dropInvOnDestroy", &Prefab::dropInvOnDestroy},
 };
 
-struct RefKey {
-    const char* key;
-    int Prefab::*field;
-    ParseConvert find;  // warns "Cannot find <kind> %s" and gives -1
-};
-// Names of registries read earlier.
-constexpr RefKey kRefKeys[] = {
-    {"defaultAttack", &Prefab::defaultAttack, _attackFind},
-    {"item", &Prefab::item, _itemFind},
-    {"lootTable", &Prefab::lootTable, _lootTableFind},
-    {"soundDie", &Prefab::soundDie, _soundFind},
-    {"particlesDie", &Prefab::particlesDie, _particleSystemFind},
-    {"harvestedSprite", &Prefab::harvestedSprite, _spriteFind},
-    {"sprite", &Prefab::sprite, _spriteFind},
-    {"animIdle", &Prefab::animIdle, _animationFind},
+// Names of entries of registries read earlier.
+constexpr KeyField<int> kNameKeys[] = {
+    {"defaultAttack", &Prefab::defaultAttack},
+    {"item", &Prefab::item},
+    {"lootTable", &Prefab::lootTable},
+    {"soundDie", &Prefab::soundDie},
+    {"particlesDie", &Prefab::particlesDie},
+    {"harvestedSprite", &Prefab::harvestedSprite},
+    {"sprite", &Prefab::sprite},
+    {"animIdle", &Prefab::animIdle},
 };
 
-struct DirectionalKey {
-    const char* key;
-    int (Prefab::*field)[Facing_count];
-};
-constexpr DirectionalKey kDirectionalKeys[] = {
+constexpr KeyField<int[Facing_count]> kDirectionalKeys[] = {
     {"animWalk", &Prefab::animWalk},   {"animAttack", &Prefab::animAttack}, {"animHurt", &Prefab::animHurt},
     {"animRoll", &Prefab::animRoll},   {"animAlert", &Prefab::animAlert},
 };
 
 void readPrefab(Prefab& p, const char* name) {
-    auto get = [name](const char* key) { return iniGet(name, key); };
-    for (const IntKey& k : kIntKeys) {
-        int written = holdInRange(parseInt(get(k.key), k.def), k.lo, k.hi, name, k.key);
-        p.*k.field = scaleSaturated(written, k.scale);
-    }
-    for (const BoolKey& k : kBoolKeys) p.*k.field = parseBool(get(k.key), k.def);
-    p.pushable = parseBool(get("pushable"), p.actor);
-    p.controller = parseEnum(get("controller"), kControllerNames, Controller_none);
-    p.interaction = parseEnum(get("interaction"), kInteractionKindNames, InteractionKind_none);
-    for (const RefKey& k : kRefKeys) {
-        const char* value = get(k.key);
-        p.*k.field = value ? k.find(value) : -1;
-    }
-    for (const DirectionalKey& k : kDirectionalKeys) parseDirectional(get(k.key), p.*k.field, _animationFind);
-    textCopy(p.hintText, get("hintText"));
+    constexpr int f = DataFile_prefabs;
+    for (const KeyField<int>& k : kIntKeys) p.*k.field = dataInt(f, name, k.key);
+    for (const KeyField<bool>& k : kBoolKeys) p.*k.field = dataBool(f, name, k.key);
+    p.pushable = dataBool(f, name, "pushable", p.actor);
+    p.controller = dataEnum(f, name, "controller");
+    p.interaction = dataEnum(f, name, "interaction");
+    for (const KeyField<int>& k : kNameKeys) p.*k.field = dataName(f, name, k.key);
+    for (const KeyField<int[Facing_count]>& k : kDirectionalKeys) dataDirectional(f, name, k.key, p.*k.field);
+    dataText(f, name, "hintText", p.hintText);
     // Carried items: "invqty" only counts when "invitems" names at least one.
     for (int& item : p.invItems) item = -1;
-    if (parseList(get("invitems"), p.invItems, kInventorySlots, _itemFind) > 0) {
+    if (dataNames(f, name, "invitems", p.invItems, kInventorySlots) > 0) {
         p.hasInventory = true;
-        int n = parseList(get("invqty"), p.invQty, kInventorySlots, parseLeadingInt);
-        for (int i = 0; i < n; ++i) p.invQty[i] = holdInRange(p.invQty[i], INT_MIN, kCarriedLimit, name, "invqty");
+        int n = dataInts(f, name, "invqty", p.invQty, kInventorySlots);
         for (int i = n; i < kInventorySlots; ++i) p.invQty[i] = 1;
     } else {
         for (int& item : p.invItems) item = 0;
@@ -134,6 +99,7 @@ void readPrefab(Prefab& p, const char* name) {
 
 void prefabsLoad() {
     entityStoreStartup();
+    dataReadingFile(DataFile_prefabs);
     registryLoad("prefabs.ini", prefabs, "Max prefabs exceeded", readPrefab);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "data/parse.h"
+#include "data/keys.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
 
@@ -16,42 +16,19 @@ SDL_Texture* fontAtlas;
 
 namespace {
 
-// Glyph places lie in the atlas, and sizes and gaps are far below anything
-// 255 characters could add up to an overflow with.
-constexpr int kAtlasLimit = 8192;
-constexpr int kFontSizeLimit = 1024;
-
-// Holds every glyph's value of one list, with one warning for the list.
-void holdGlyphs(int (&values)[kBFontGlyphs], int lo, int hi, const char* font, const char* key) {
-    int held = 0;
-    for (int& v : values) {
-        if (v >= lo && v <= hi) continue;
-        v = v < lo ? lo : hi;
-        held += 1;
-    }
-    if (held > 0) logWarn("%s of %s: %d values out of %d..%d were held there", key, font, held, lo, hi);
-}
-
 void readBFont(BFont& f, const char* name) {
+    constexpr int file = DataFile_bfonts;
     int codepoints[kBFontGlyphs];
-    int n = _str2IntArr(iniGet(name, "codepoints"), codepoints, kBFontGlyphs);
+    int n = dataCodepoints(file, name, "codepoints", codepoints, kBFontGlyphs);
     logDebug("BFont lookup length: %d", n);
-    const char* posX = iniGet(name, "posX");
-    const char* posY = iniGet(name, "posY");
-    const char* widths = iniGet(name, "widths");
-    _str2IntArrPlace(f.posX, kBFontGlyphs, posX ? posX : "", codepoints, n);
-    _str2IntArrPlace(f.posY, kBFontGlyphs, posY ? posY : "", codepoints, n);
-    _str2IntArrPlace(f.widths, kBFontGlyphs, widths ? widths : "", codepoints, n);
-    holdGlyphs(f.posX, 0, kAtlasLimit, name, "posX");
-    holdGlyphs(f.posY, 0, kAtlasLimit, name, "posY");
-    holdGlyphs(f.widths, 0, kFontSizeLimit, name, "widths");
-    f.forceUpper = parseBool(iniGet(name, "forceUpper"), false);
-    f.height = holdInRange(parseInt(iniGet(name, "height"), 8), 0, kFontSizeLimit, name, "height");
-    f.charGap = holdInRange(parseInt(iniGet(name, "charGap"), 1), -kFontSizeLimit, kFontSizeLimit, name, "charGap");
-    f.lineSpacing =
-        holdInRange(parseInt(iniGet(name, "lineSpacing"), 1), -kFontSizeLimit, kFontSizeLimit, name, "lineSpacing");
-    f.spaceWidth =
-        holdInRange(parseInt(iniGet(name, "spaceWidth"), 5), -kFontSizeLimit, kFontSizeLimit, name, "spaceWidth");
+    dataGlyphs(file, name, "posX", f.posX, kBFontGlyphs, codepoints, n);
+    dataGlyphs(file, name, "posY", f.posY, kBFontGlyphs, codepoints, n);
+    dataGlyphs(file, name, "widths", f.widths, kBFontGlyphs, codepoints, n);
+    f.forceUpper = dataBool(file, name, "forceUpper");
+    f.height = dataInt(file, name, "height");
+    f.charGap = dataInt(file, name, "charGap");
+    f.lineSpacing = dataInt(file, name, "lineSpacing");
+    f.spaceWidth = dataInt(file, name, "spaceWidth");
 }
 
 bool fontValid(int font) { return font >= 0 && font < bfonts.count; }
@@ -87,6 +64,7 @@ void drawRun(const BFont& f, const char* text, int from, int to, int px, int py)
 }  // namespace
 
 void loadBFonts() {
+    dataReadingFile(DataFile_bfonts);
     registryLoad("bfonts.ini", bfonts, "Max bfonts exceeded.", readBFont,
                  "Section has no name in bfont.ini. Ignoring it.");
     // Loaded even when the font table overflowed, so the fonts read still draw.

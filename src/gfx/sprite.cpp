@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/parse.h"
+#include "data/keys.h"
 #include "main/app.h"
 #include "platform/files.h"
 
@@ -29,12 +29,6 @@ constexpr long long kImageMaxPixels = 4096LL * 4096LL;
 // The file itself: the largest image allowed, at 32 bits a pixel, and room for
 // its headers and palette.
 constexpr long long kImageMaxBytes = kImageMaxPixels * 4 + (1 << 16);
-
-// Numbers of sprites.ini are pixels of an image; nothing larger than an
-// image may be is kept.
-constexpr int kSpriteNumberLimit = static_cast<int>(kImageMaxSide);
-// Frames one animation frame may last (more than four hours of play).
-constexpr int kFrameDurationLimit = 1000000;
 
 // The platform's error, then what the game was loading, then the end.
 [[noreturn]] void fatalImage(const char* path, const char* user) {
@@ -104,41 +98,24 @@ int spriteImageUse(const char* value, const char* sprite) {
     return spriteImages.count++;
 }
 
-// offset, size and origin are "a, b"; anything but exactly two numbers keeps
-// the defaults without a word.
-bool readPair(const char* section, const char* key, int* a, int* b) {
-    int values[3];
-    if (parseList(iniGet(section, key), values, 3, parseLeadingInt) != 2) return false;
-    *a = values[0];
-    *b = values[1];
-    return true;
-}
-
 void readSprite(SpriteDef& s, const char* name) {
-    const char* image = iniGet(name, "image");
+    constexpr int f = DataFile_sprites;
+    const char* image = dataValue(f, name, "image");
     s.image = spriteImageUse(image ? image : "", name);
-    s.w = 16;
-    s.h = 16;
-    readPair(name, "offset", &s.x, &s.y);
-    readPair(name, "size", &s.w, &s.h);
-    readPair(name, "origin", &s.originX, &s.originY);
-    const int n = kSpriteNumberLimit;
-    s.x = holdInRange(s.x, -n, n, name, "offset");
-    s.y = holdInRange(s.y, -n, n, name, "offset");
-    s.w = holdInRange(s.w, 0, n, name, "size");
-    s.h = holdInRange(s.h, 0, n, name, "size");
-    s.originX = holdInRange(s.originX, -n, n, name, "origin");
-    s.originY = holdInRange(s.originY, -n, n, name, "origin");
-    s.flip = parseEnum(iniGet(name, "flip"), "none;x;y;xy", SpriteFlip_none);
+    dataPair(f, name, "offset", &s.x, &s.y);
+    dataPair(f, name, "size", &s.w, &s.h);
+    dataPair(f, name, "origin", &s.originX, &s.originY);
+    s.flip = dataEnum(f, name, "flip");
 }
 
 void readAnimation(AnimationDef& a, const char* name) {
-    a.pingpong = parseBool(iniGet(name, "pingpong"), false);
+    constexpr int f = DataFile_animations;
+    a.pingpong = dataBool(f, name, "pingpong");
     for (int& s : a.sprites) s = -1;
-    int frames = parseList(iniGet(name, "sprites"), a.sprites, kAnimationFrames, _spriteFind);
+    int frames = dataNames(f, name, "sprites", a.sprites, kAnimationFrames);
     a.frameCount = static_cast<int16_t>(frames);
-    int read = parseList(iniGet(name, "durations"), a.durations, kAnimationFrames, parseLeadingInt);
-    for (int j = 0; j < read; ++j) a.durations[j] = holdInRange(a.durations[j], 0, kFrameDurationLimit, name, "durations");
+    // Frames without a duration of their own show for one frame of the game.
+    int read = dataInts(f, name, "durations", a.durations, kAnimationFrames);
     for (int j = read; j < frames; ++j) a.durations[j] = 1;
 
     // At most eight frames of at most a million each: no sum below overflows.
@@ -198,9 +175,13 @@ SDL_Texture* loadImage(const char* path, const char* user) {
     return texture;
 }
 
-void loadSprites() { registryLoad("sprites.ini", sprites, "Max sprites exceeded", readSprite); }
+void loadSprites() {
+    dataReadingFile(DataFile_sprites);
+    registryLoad("sprites.ini", sprites, "Max sprites exceeded", readSprite);
+}
 
 void loadAnimations() {
+    dataReadingFile(DataFile_animations);
     registryLoad("animations.ini", animations, "Max animations exceeded", readAnimation);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "audio/audio.h"
-#include "data/parse.h"
+#include "data/keys.h"
 #include "entity/components.h"
 #include "entity/query.h"
 #include "entity/spawn.h"
@@ -35,55 +35,32 @@ constexpr int kXpPerLevel = 50;
 constexpr int kParticleHeight = 4;  // pixels above the ground for hit and death bursts
 constexpr int kShakeFrames = 16;
 
-// Limits that keep damage sums, pushes and lunges far from the int limits
-// (they add up attack, weapon, effects and defence, and double on a
-// critical hit), and a hit stop from freezing the game for good.
-constexpr int kDamageLimit = 1000000;
-constexpr int kReachLimit = 4096;    // pixels of range, knock-back and lunge
-constexpr float kMoveFactorLimit = 16.0f;
-constexpr int kHitstopLimit = 600;   // frames: ten seconds
-
-// A distance in pixels held to the reach limit, in subpixels.
-int reach(const char* name, const char* key, int def, int lo) {
-    return scaleSaturated(holdInRange(parseInt(iniGet(name, key), def), lo, kReachLimit, name, key), 16);
-}
-
 void readAttack(Attack& a, const char* name) {
-    auto get = [name](const char* key) { return iniGet(name, key); };
-    a.duration = parseInt(get("duration"), 24);
-    a.hitDelay = parseInt(get("hitDelay"), 9);
-    a.weaponClass = parseInt(get("weaponClass"), 0);
-    a.friendlyFire = parseBool(get("friendlyFire"), false);
-    a.aoe = parseBool(get("aoe"), false);
-    a.range = reach(name, "range", 16, 0);
-    a.damage = holdInRange(parseInt(get("damage"), 0), -kDamageLimit, kDamageLimit, name, "damage");
-    a.moveFactor = parseFloat(get("moveFactor"), 0.0f);
-    if (!(a.moveFactor >= -kMoveFactorLimit && a.moveFactor <= kMoveFactorLimit)) {
-        float held = a.moveFactor < 0 ? -kMoveFactorLimit : kMoveFactorLimit;
-        logWarn("moveFactor of %s: %g is out of %g..%g, using %g", name, a.moveFactor, -kMoveFactorLimit,
-                kMoveFactorLimit, held);
-        a.moveFactor = held;
-    }
-    a.surround = parseBool(get("surround"), false);
-    a.knockback = reach(name, "knockback", 0, -kReachLimit);
-    a.launch = reach(name, "launch", 0, -kReachLimit);
-    const char* sound = get("sound");
-    a.sound = sound ? _soundFind(sound) : -1;
+    constexpr int f = DataFile_attacks;
+    a.duration = dataInt(f, name, "duration");
+    a.hitDelay = dataInt(f, name, "hitDelay");
+    a.weaponClass = dataInt(f, name, "weaponClass");
+    a.friendlyFire = dataBool(f, name, "friendlyFire");
+    a.aoe = dataBool(f, name, "aoe");
+    a.range = dataInt(f, name, "range");
+    a.damage = dataInt(f, name, "damage");
+    a.moveFactor = dataFloat(f, name, "moveFactor");
+    a.surround = dataBool(f, name, "surround");
+    a.knockback = dataInt(f, name, "knockback");
+    a.launch = dataInt(f, name, "launch");
+    a.sound = dataName(f, name, "sound");
     // The attack is already counted, so it may name itself; later ones are unknown yet.
-    const char* next = get("next");
-    a.next = next ? _attackFind(next) : -1;
-    a.hitstop = holdInRange(parseInt(get("hitstop"), 0), 0, kHitstopLimit, name, "hitstop");
+    a.next = dataName(f, name, "next");
+    a.hitstop = dataInt(f, name, "hitstop");
     // Optional moves of its own, one name for every facing or one per facing.
-    for (int& anim : a.anim) anim = -1;
-    parseDirectional(get("anim"), a.anim, _animationFind);
+    dataDirectional(f, name, "anim", a.anim);
 }
 
 void readStatusEffect(StatusEffect& fx, const char* name) {
-    auto get = [name](const char* key) { return iniGet(name, key); };
-    fx.stat = parseEnum(get("stat"), kStatNames, Stat_atk);
-    fx.change = holdInRange(parseInt(get("change"), 0), -kDamageLimit, kDamageLimit, name, "change");
-    const char* icon = get("icon");
-    fx.icon = icon ? _spriteFind(icon) : -1;
+    constexpr int f = DataFile_statusfx;
+    fx.stat = dataEnum(f, name, "stat");
+    fx.change = dataInt(f, name, "change");
+    fx.icon = dataName(f, name, "icon");
 }
 
 // Squared distance between two places anywhere in the int range: the
@@ -234,9 +211,13 @@ void hitScan(EntityId owner, const Position& from, const Attack& a) {
 
 }  // namespace
 
-void loadAttacks() { registryLoad("attacks.ini", attacks, "Max attacks exceeded", readAttack); }
+void loadAttacks() {
+    dataReadingFile(DataFile_attacks);
+    registryLoad("attacks.ini", attacks, "Max attacks exceeded", readAttack);
+}
 
 void loadStatusEffects() {
+    dataReadingFile(DataFile_statusfx);
     registryLoad("statusfx.ini", statusEffects, "Max status effects exceeded", readStatusEffect);
 }
 

@@ -1,6 +1,5 @@
 #include "world/region.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -99,11 +98,6 @@ void tileLayerRead(const TiledLayer& layer) {
     }
 }
 
-int propertyInt(const TiledProperty& p) {
-    if (p.type == TiledPropertyType_int) return p.value;
-    return parseInt(p.text.c_str(), 0);
-}
-
 // The entity's inventory; one the map adds holds no items (-1), not the
 // first item of the table.
 Inventory* inventoryEnsure(EntityId e) {
@@ -115,24 +109,46 @@ Inventory* inventoryEnsure(EntityId e) {
     return inv;
 }
 
+// Map objects' properties are told apart in the log by this section name.
+constexpr const char* kMapSection = "map";
+
+// The row of a property, marked as the one being read.
+const KeyDesc& propertyRow(const char* key) {
+    const KeyDesc& k = dataKey(DataFile_mapObjects, key);
+    dataReading = DataReading{DataFile_mapObjects, kMapSection, key};
+    return k;
+}
+
+// A number of a property as its row says: held to its range or not,
+// written in pixels or not.
+int propertyNumber(const KeyDesc& k, int v) {
+    if (k.flags & KeyFlag_held) v = holdInRange(v, static_cast<int>(k.lo), static_cast<int>(k.hi), kMapSection, k.key);
+    return k.flags & KeyFlag_pixels ? scaleSaturated(v, 16) : v;
+}
+
+// The items of a list property that are read: as many as fit, and no more
+// than its row reads.
+int listCapacity(const KeyDesc& k, int capacity) { return k.count < capacity ? k.count : capacity; }
+
 // The custom properties of a map object: carried items and their counts, a
 // hint's text and radius, and the villager a person is ("npcName").
 void propertiesApply(EntityId e, const TiledObject& object) {
     for (const TiledProperty& p : object.properties) {
         if (p.name == "invitems") {
+            const KeyDesc& k = propertyRow("invitems");
             auto* inv = inventoryEnsure(e);
-            int n = parseList(p.text.c_str(), inv->items, kInventorySlots, _itemFind);
+            int n = parseList(p.text.c_str(), inv->items, listCapacity(k, kInventorySlots), registryDesc(k.names)->find);
             for (int i = n; i < kInventorySlots; ++i) inv->items[i] = -1;
         } else if (p.name == "invqty") {
+            const KeyDesc& k = propertyRow("invqty");
             auto* inv = inventoryEnsure(e);
             // A single count may have been typed as an int property.
             std::string text = p.type == TiledPropertyType_int ? std::to_string(p.value) : p.text;
-            int n = parseList(text.c_str(), inv->qty, kInventorySlots, parseLeadingInt);
-            // Each unit may drop as an entity, and no more than the store
-            // holds can ever lie around.
-            for (int i = 0; i < n; ++i) inv->qty[i] = holdInRange(inv->qty[i], INT_MIN, kMaxEntities, "map", "invqty");
+            int n = parseList(text.c_str(), inv->qty, listCapacity(k, kInventorySlots), parseLeadingInt);
+            for (int i = 0; i < n; ++i) inv->qty[i] = propertyNumber(k, inv->qty[i]);
             for (int i = n; i < kInventorySlots; ++i) inv->qty[i] = 1;
         } else if (p.name == "hintText") {
+            propertyRow("hintText");
             Hint* hint = _componentEnsure<Hint>(e, cHint);
             textCopy(hint->text, p.text.c_str());
             // Hint texts are written with underscores between the words.
@@ -140,13 +156,17 @@ void propertiesApply(EntityId e, const TiledObject& object) {
                 if (c == '_') c = ' ';
             }
         } else if (p.name == "hintRadius") {
+            const KeyDesc& k = propertyRow("hintRadius");
             Hint* hint = _componentEnsure<Hint>(e, cHint);
-            hint->radius = scaleSaturated(propertyInt(p), 16);
+            int def = static_cast<int>(keyDefaultNumber(k));
+            hint->radius = propertyNumber(k, p.type == TiledPropertyType_int ? p.value : parseInt(p.text.c_str(), def));
         } else if (p.name == "npcName") {
-            int villager = _villagerFind(p.text.c_str());
+            const KeyDesc& k = propertyRow("npcName");
+            int villager = registryDesc(k.names)->find(p.text.c_str());
             if (auto* v = _componentEnsure<Villager>(e, cVillager)) v->villager = villager;
         }
     }
+    dataReadingFile(-1);
 }
 
 void objectSpawn(const TiledObject& object) {
