@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -177,6 +178,18 @@ TEST_F(EnemyTest, NoticesThePlayerWithinTheAlertRadius) {
         EXPECT_EQ(en().target, c.noticed ? player : 0);
         EXPECT_EQ(actionState(enemy), c.noticed ? ActionState_alerted : ActionState_free);
     }
+    // Opposite corners of the places an entity can be, and a radius as large
+    // as data can make it: the squared distance still fits.
+    enterActionState(enemy, ActionState_free);
+    en().alertRadius = INT_MAX;
+    en().target = 0;
+    place(player, -kPositionLimit, -kPositionLimit);
+    place(enemy, kPositionLimit, kPositionLimit);
+    systemEnemyBehaviour();
+    EXPECT_EQ(actionState(enemy), ActionState_alerted);
+    EXPECT_EQ(cmd().command, CommandKind_move);
+    EXPECT_EQ(en().target, 0);  // and, out of sight, lost again at once
+    place(player, 5000, 5000);
     // Noticing and chasing start in the same step: it already wants to walk at the player.
     place(enemy, 5000 + 1200, 5000 - 1600);
     en().alertRadius = 2000;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -381,10 +382,45 @@ TEST_F(MovementTest, ExtremeValuesSaturateInsteadOfOverflowing) {
     EXPECT_EQ((Point{d->dx, d->dy}), (Point{INT_MAX, INT_MAX}));
     step();
     step();
-    // What matters is that the sanitizer build sees no overflow on the way;
-    // the pair is still there, wherever it ended.
-    EXPECT_NE(_componentGet(a, cPosition), nullptr);
-    EXPECT_NE(_componentGet(b, cPosition), nullptr);
+    // The sanitizer build sees no overflow on the way, and both end where
+    // places are held, however far they were flung.
+    for (EntityId e : {a, b}) {
+        const Position* p = _componentGet<Position>(e, cPosition);
+        ASSERT_NE(p, nullptr);
+        EXPECT_LE(std::abs(p->x), kPositionLimit);
+        EXPECT_LE(std::abs(p->y), kPositionLimit);
+    }
+}
+
+TEST_F(MovementTest, PlacesAreHeldAtTheLimitWhateverMovesThem) {
+    struct Case {
+        const char* what;
+        Point from;
+        Point push;
+        Point want;
+    };
+    const int L = kPositionLimit;
+    const Case cases[] = {
+        {"past the right edge", {L - 10, 0}, {100, 0}, {L, 0}},
+        {"past the top-left corner", {-L + 5, -L + 5}, {-INT_MAX, -INT_MAX}, {-L, -L}},
+        {"back from the corner", {L, L}, {-16, -16}, {L - 16, L - 16}},
+        {"an ordinary step", {400, 400}, {32, 0}, {432, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _entityResetAll();
+        EntityId e = solidAt(c.from.x, c.from.y, 16);
+        _displacementAdd(e, c.push.x, c.push.y);
+        systemApplyDisplacement();
+        EXPECT_EQ(at(e), c.want);
+    }
+    // Two solids overlapping at the edge: the push apart holds the outer one.
+    _entityResetAll();
+    EntityId inner = solidAt(L - 8, 0, 16, false);
+    EntityId outer = solidAt(L - 4, 0, 16);
+    systemSolidVsSolid();
+    EXPECT_EQ(at(inner), (Point{L - 8, 0}));
+    EXPECT_EQ(at(outer), (Point{L, 0}));
 }
 
 }  // namespace

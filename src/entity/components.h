@@ -194,6 +194,15 @@ struct Position {
     int prevX, prevY;  // subpixels, before this frame's Displacement
 };
 
+// How far from the origin a place can be, either way: 16 million pixels,
+// far beyond any map. Whatever moves an entity holds it there, so the
+// difference of two places always fits an int and the sum of two such
+// differences squared fits 64 bits, however long a no-clip walk lasts.
+constexpr int kPositionLimit = 1 << 28;  // subpixels
+inline int positionHold(long long v) {
+    return static_cast<int>(v < -kPositionLimit ? -kPositionLimit : v > kPositionLimit ? kPositionLimit : v);
+}
+
 struct Name {
     char name[kNameSize];  // "prefab.instance", zero-terminated
 };

@@ -1,6 +1,5 @@
 #include "entity/spawn.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -17,11 +16,8 @@ namespace {
 // distances are kept far from the int limits.
 constexpr int kSolidRadiusLimit = 4096 * 16;
 
-// A place plus an offset, held at the int range.
-int offsetPlace(int at, int offset) {
-    long long v = static_cast<long long>(at) + offset;
-    return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
-}
+// A place plus an offset, held where places are kept.
+int offsetPlace(int at, int offset) { return positionHold(static_cast<long long>(at) + offset); }
 
 // The prefab of that name, warning when the data lacks it.
 int prefabFindOrWarn(const char* name) {

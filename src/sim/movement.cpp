@@ -90,8 +90,8 @@ void cosSin(int degrees, float* c, float* s) {
 void moveAlong(Position* p, int degrees, int64_t amount) {
     float c, s;
     cosSin(degrees, &c, &s);
-    p->x = saturate((int64_t)p->x + truncInt(c * (float)amount));
-    p->y = saturate((int64_t)p->y - truncInt(s * (float)amount));
+    p->x = positionHold((int64_t)p->x + truncInt(c * (float)amount));
+    p->y = positionHold((int64_t)p->y - truncInt(s * (float)amount));
 }
 
 bool hasNoclip(EntityId e) {
@@ -313,8 +313,8 @@ void systemApplyDisplacement() {
     while (_queryNext()) {
         pos->prevX = pos->x;
         pos->prevY = pos->y;
-        pos->x = saturate((int64_t)pos->x + d->dx);
-        pos->y = saturate((int64_t)pos->y + d->dy);
+        pos->x = positionHold((int64_t)pos->x + d->dx);
+        pos->y = positionHold((int64_t)pos->y + d->dy);
         _componentRemove(e, cDisplacement);
     }
     _queryEnd();
@@ -564,8 +564,8 @@ void wallsSettle(const Solid* solid, Position* pos) {
         }
         float c, s;
         cosSin(a, &c, &s);
-        pos->x = truncInt(c * r + (float)n.x);
-        pos->y = truncInt((float)n.y - s * r);
+        pos->x = positionHold(truncInt(c * r + (float)n.x));
+        pos->y = positionHold(truncInt((float)n.y - s * r));
     }
 }
 
