@@ -119,13 +119,10 @@ const EntityId* _queryMatches(int* count) {
     return q.matches;
 }
 
-void _queryEnd() {
-    if (queryStack.depth <= 0) {
-        logError("invalid _queryEnd");
-        return;
-    }
-    queryStack.depth--;
-    Query& q = queryStack.levels[queryStack.depth];
+namespace {
+
+// A level as it was before anything was built on it.
+void queryLevelClear(Query& q) {
     q.entityOut = nullptr;
     for (int col = 0; col < kQueryMaxColumns; col++) {
         q.columns[col] = 0;
@@ -137,17 +134,23 @@ void _queryEnd() {
     q.cursor = 0;
 }
 
+}  // namespace
+
+void _queryEnd() {
+    if (queryStack.depth <= 0) {
+        logError("invalid _queryEnd");
+        return;
+    }
+    queryStack.depth--;
+    queryLevelClear(queryStack.levels[queryStack.depth]);
+}
+
 void _queryFrameCheck() {
     if (queryStack.depth == 0) return;
     logError("mismatched query begin/end");
     // Nothing of the abandoned queries, nor of one left half built, may join
     // the next ones.
-    for (Query& q : queryStack.levels) {
-        q.entityOut = nullptr;
-        q.columnCount = 0;
-        q.matchCount = 0;
-        q.cursor = 0;
-    }
+    for (Query& q : queryStack.levels) queryLevelClear(q);
     queryStack.depth = 0;
 }
 

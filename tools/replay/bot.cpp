@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <queue>
 #include <sstream>
 
@@ -135,30 +134,17 @@ bool fromPrefab(EntityId e, const std::string& prefab) {
 
 // Our own lookups by name: the game's would log a warning for a name that
 // is not there, and the bot must leave no trace in the game.
-int itemIndex(const std::string& id) {
-    for (int i = 0; i < items.count; ++i) {
-        if (id == items.entries[i].id) return i;
+template <class Registry, class Field>
+int indexByName(const Registry& registry, const std::string& name, Field field) {
+    for (int i = 0; i < registry.count; ++i) {
+        if (name == registry.entries[i].*field) return i;
     }
     return -1;
 }
-int recipeIndex(const std::string& name) {
-    for (int i = 0; i < recipes.count; ++i) {
-        if (name == recipes.entries[i].name) return i;
-    }
-    return -1;
-}
-int questIndex(const std::string& name) {
-    for (int i = 0; i < quests.count; ++i) {
-        if (name == quests.entries[i].name) return i;
-    }
-    return -1;
-}
-int villagerIndex(const std::string& name) {
-    for (int i = 0; i < villagers.count; ++i) {
-        if (name == villagers.entries[i].name) return i;
-    }
-    return -1;
-}
+int itemIndex(const std::string& id) { return indexByName(items, id, &Item::id); }
+int recipeIndex(const std::string& name) { return indexByName(recipes, name, &Recipe::name); }
+int questIndex(const std::string& name) { return indexByName(quests, name, &Quest::name); }
+int villagerIndex(const std::string& name) { return indexByName(villagers, name, &VillagerDef::name); }
 
 int carried(int item) {
     int n = 0;
@@ -1112,18 +1098,8 @@ bool routeRead(const std::string& text, Route& out, std::string& error) {
 }
 
 bool routeLoad(const std::string& path, Route& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!routeRead(text.str(), out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    return textLoad(
+        path, [&](const std::string& text, std::string& why) { return routeRead(text, out, why); }, error);
 }
 
 Bot* botCreate(const Route& route) {

@@ -165,7 +165,8 @@ bool recordingRead(const std::string& text, Recording& out, std::string& error) 
     return true;
 }
 
-bool recordingLoad(const std::string& path, Recording& out, std::string& error) {
+bool textLoad(const std::string& path, const std::function<bool(const std::string&, std::string&)>& read,
+              std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;
@@ -173,11 +174,16 @@ bool recordingLoad(const std::string& path, Recording& out, std::string& error) 
     }
     std::stringstream text;
     text << in.rdbuf();
-    if (!recordingRead(text.str(), out, error)) {
+    if (!read(text.str(), error)) {
         error = path + ": " + error;
         return false;
     }
     return true;
+}
+
+bool recordingLoad(const std::string& path, Recording& out, std::string& error) {
+    return textLoad(
+        path, [&](const std::string& text, std::string& why) { return recordingRead(text, out, why); }, error);
 }
 
 bool recordingSave(const std::string& path, const Recording& r, std::string& error) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ void recordingAppend(Recording& r, int frame, ActionMask held);
 std::string recordingWrite(const Recording& r);
 // Reads the text; on a fault returns false with "line N: what" in error.
 bool recordingRead(const std::string& text, Recording& out, std::string& error);
+
+// Reads the whole file and hands its text to `read`; a fault of either
+// kind comes back in error, naming the file.
+bool textLoad(const std::string& path, const std::function<bool(const std::string&, std::string&)>& read,
+              std::string& error);
 
 bool recordingLoad(const std::string& path, Recording& out, std::string& error);
 bool recordingSave(const std::string& path, const Recording& r, std::string& error);
