@@ -10,7 +10,7 @@ rm -rf "$E2E_DIR/run"
 mkdir -p "$E2E_DIR/run"
 ln -s "$E2E_ROOT/assets" "$E2E_DIR/run/assets"
 printf '[Debug]\nshowPerf = no\nlogLevel = debug\n' > "$E2E_DIR/run/config.ini"
-(cd "$E2E_DIR/run" && exec "$E2E_BIN" >&- 2>&-) &
+(cd "$E2E_DIR/run" && exec_game >&- 2>&-) &
 E2E_GAME_PID=$!
 
 id=$(game_window)

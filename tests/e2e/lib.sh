@@ -11,6 +11,23 @@ E2E_GAME_PID=""
 unset SDL_VIDEODRIVER SDL_AUDIODRIVER
 export SDL_AUDIODRIVER=dummy
 
+# A game built with AddressSanitizer keeps Mesa's software GL driver loaded
+# until it exits. The driver keeps two small records that only its own
+# globals point to; once SDL_Quit has unloaded it, LeakSanitizer finds them
+# unreferenced and cannot even name their library. Preloaded (after the
+# sanitizer's runtime, which must come first), the driver stays, and so do
+# the pointers to its records.
+E2E_PRELOAD=""
+e2e_asan=$(ldd "$E2E_BIN" 2>/dev/null | awk '/libasan/ { p = $3 } END { print p }' || true)
+e2e_driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
+if [ -n "$e2e_asan" ] && [ -n "$e2e_driver" ]; then E2E_PRELOAD="$e2e_asan $e2e_driver"; fi
+
+# exec_game [args]: replaces the calling subshell with the game.
+exec_game() {
+  if [ -n "$E2E_PRELOAD" ]; then export LD_PRELOAD="$E2E_PRELOAD"; fi
+  exec "$E2E_BIN" "$@"
+}
+
 e2e_cleanup() {
   [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null || true
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
@@ -51,7 +68,7 @@ start_game_on() {
   mkdir -p "$E2E_DIR/run"
   ln -s "$1" "$E2E_DIR/run/assets"
   if [ $# -gt 1 ]; then printf '%s\n' "$2" > "$E2E_DIR/run/config.ini"; fi
-  (cd "$E2E_DIR/run" && exec "$E2E_BIN" 2> "$E2E_DIR/stderr.log") &
+  (cd "$E2E_DIR/run" && exec_game 2> "$E2E_DIR/stderr.log") &
   E2E_GAME_PID=$!
 }
 
@@ -161,15 +178,17 @@ canvas_pixel() {
   import -window "$id" -crop "1x1+$sx+$sy" -depth 8 txt:- 2>/dev/null | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr -d '#' | tr 'A-F' 'a-f'
 }
 
-# wait_exit [seconds]: waits for the game to end by itself; prints its status.
+# wait_exit [seconds]: waits for the game to end by itself; its status goes
+# into $E2E_STATUS. (Only this shell can collect it: a command substitution's
+# subshell is not the game's parent.)
+E2E_STATUS=""
 wait_exit() {
   local limit=${1:-10} i
   for i in $(seq 1 $((limit * 10))); do
     if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
-      local status=0
-      wait "$E2E_GAME_PID" || status=$?
+      E2E_STATUS=0
+      wait "$E2E_GAME_PID" || E2E_STATUS=$?
       E2E_GAME_PID=""
-      echo "$status"
       return 0
     fi
     sleep 0.1

@@ -53,8 +53,8 @@ xdotool mousemove --window "$id" 10 10
 expect_active 0
 press Down; press Down; expect_active 2
 press Return
-status=$(wait_exit 10)
-[ "$status" -eq 0 ] || fail "Quit ended with status $status"
+wait_exit 10
+[ "$E2E_STATUS" -eq 0 ] || fail "Quit ended with status $E2E_STATUS"
 expect_clean_log
 echo "ok: quit"
 
@@ -64,7 +64,7 @@ id=$(game_window)
 xdotool mousemove --window "$id" 10 10
 expect_active 0
 press Escape
-status=$(wait_exit 10)
-[ "$status" -eq 0 ] || fail "Escape ended with status $status"
+wait_exit 10
+[ "$E2E_STATUS" -eq 0 ] || fail "Escape ended with status $E2E_STATUS"
 expect_clean_log
 echo "menu_e2e passed"
