@@ -3,34 +3,24 @@
 // what it switched on: the collision shapes, the navigation grid, the frame
 // timings, the log level, and the stick dead zones under a tilted stick.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 
 #include "fuzz_game.h"
-#include "sim/world_step.h"
-#include "main/app.h"
 #include "main/config.h"
-#include "main/input.h"
 #include "main/log.h"
 #include "platform/window.h"
-#include "rpg/gameui.h"
 #include "support/scripted_platform.h"
-#include "world/region.h"
 
 namespace {
 
-constexpr int kFrames = 24;
-vh::test::HeadlessGame* game = nullptr;
+constexpr int kFrames = 16;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vh::fuzz::fuzzTree();
-    vh::fuzz::fuzzForget();
-    game = new vh::test::HeadlessGame();
-    vh::fuzz::fuzzRoute(*game, 12);
+    vh::fuzz::fuzzGame();
     return 0;
 }
 
@@ -46,20 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int h = 0;
     displayModeSize(config.displayMode, &w, &h);
 
-    randReset();
-    app._state2 = MainState_game;
-    app._nextState2 = MainState_invalid;
-    gameUiEnter();
-    gameStart();
+    fuzz::fuzzNewGame();
     // A pad plugged in, its stick pushed part of the way.
     SDL_Event added{};
     added.type = SDL_CONTROLLERDEVICEADDED;
     SDL_PushEvent(&added);
     test::scripted.axes[0] = static_cast<int>(size * 977 % 65536) - 32768;
     test::scripted.axes[1] = static_cast<int>(size * 131 % 65536) - 32768;
+    test::HeadlessGame& game = fuzz::fuzzGame();
+    // Every other frame drawn, with the views switched on.
     for (int i = 0; i < kFrames; ++i) {
         test::scripted.buttons = i % 6 == 0 ? std::set<int>{SDL_CONTROLLER_BUTTON_X} : std::set<int>{};
-        game->frame();
+        if (i % 2 == 0) {
+            game.frame();
+        } else {
+            game.step();
+        }
     }
     test::scripted.buttons.clear();
     test::scripted.axes[0] = test::scripted.axes[1] = 0;

@@ -10,46 +10,33 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
 #include "fuzz_game.h"
-#include "sim/world_step.h"
 #include "main/app.h"
-#include "main/input.h"
 #include "rpg/gameui.h"
-#include "world/region.h"
 
 namespace {
 
 constexpr int kMaxLines = 24;
 constexpr int kFramesAfter = 40;
 
-vh::test::HeadlessGame* game = nullptr;
-
+// A key pressed for a frame, drawn (the console with what the line did),
+// and let go in a frame that is not: drawing is most of a frame's cost.
 void tap(int key) {
-    game->frame({key});
-    game->frame();
+    vh::fuzz::fuzzGame().frame({key});
+    vh::fuzz::fuzzGame().step();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vh::fuzz::fuzzTree();
-    vh::fuzz::fuzzForget();
-    game = new vh::test::HeadlessGame();
-    // Loading and the menu once; every input starts a new game.
-    vh::fuzz::fuzzRoute(*game, 12);
+    vh::fuzz::fuzzGame();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vh;
-    randReset();
-    console = Console{};
-    app._state2 = MainState_game;
-    app._nextState2 = MainState_invalid;
-    gameUiEnter();
-    gameStart();
-    inputState.textTarget = nullptr;
+    fuzz::fuzzNewGame();
+    test::HeadlessGame& game = fuzz::fuzzGame();
 
     // Open the console the way the grave key does.
     tap(SDL_SCANCODE_GRAVE);
@@ -62,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = end + 1;
         if (gameUi.state != GameState_console || app._nextState2 != MainState_invalid) break;
         // Typed text is C text: it ends at a zero byte.
-        if (!line.empty()) game->type(line.c_str());
+        if (!line.empty()) game.type(line.c_str());
         tap(n % 5 == 4 ? SDL_SCANCODE_UP : SDL_SCANCODE_RETURN);
     }
     if (gameUi.state == GameState_console) tap(SDL_SCANCODE_ESCAPE);
-    fuzz::fuzzRoute(*game, kFramesAfter);
+    fuzz::fuzzRoute(game, kFramesAfter);
     return 0;
 }

@@ -7,11 +7,14 @@
 #include "console/console.h"
 #include "data/assets.h"
 #include "data/ini.h"
+#include "main/app.h"
+#include "main/input.h"
 #include "main/log.h"
 #include "rpg/gameui.h"
 #include "rpg/quests.h"
 #include "sim/particles.h"
 #include "sim/world_step.h"
+#include "world/region.h"
 
 namespace vh::fuzz {
 
@@ -55,6 +58,33 @@ bool fuzzCatchExit(const std::function<void()>& body) {
 }
 
 int fuzzRoute(test::HeadlessGame& game, int frames) { return test::playRoute(game, frames, kDrawEvery); }
+
+test::HeadlessGame& fuzzGame() {
+    static test::HeadlessGame* game = nullptr;
+    if (!game) {
+        fuzzTree();
+        fuzzForget();
+        game = new test::HeadlessGame();
+        // Loading and the menu, up to the first game.
+        fuzzRoute(*game, 12);
+    }
+    return *game;
+}
+
+void fuzzNewGame() {
+    fuzzGame();
+    randReset();
+    particleRandom = kParticleRandomStart;
+    emitters = Emitters{};
+    questEventCounter = 0;
+    console = Console{};
+    inputState.textTarget = nullptr;
+    app._state2 = MainState_game;
+    app._nextState2 = MainState_invalid;
+    // What entering the game state does.
+    gameUiEnter();
+    gameStart();
+}
 
 }  // namespace vh::fuzz
 

@@ -1,6 +1,7 @@
 // What the harnesses that run the game share: the small asset tree they run
-// in, a fresh start of the game's remembered state for every input, and the
-// fatal image error caught as an answer instead of a crash.
+// in, a fresh start of the game's remembered state for every input, one game
+// per process that every input starts anew, and the fatal image error caught
+// as an answer instead of a crash.
 #pragma once
 
 #include <csetjmp>
@@ -35,6 +36,16 @@ bool fuzzCatchExit(const std::function<void()>& body);
 // Frames of the scripted route (every tenth one drawn), typing its console
 // lines; stops early when the game asks to end. Returns the frames run.
 int fuzzRoute(test::HeadlessGame& game, int frames);
+
+// For the harnesses that start a new game for every input: one game per
+// process, through loading and the menu once (the tree made, everything
+// forgotten before).
+test::HeadlessGame& fuzzGame();
+
+// A new game the way the menu enters one, from the state a fresh start of
+// the program has: the shared random generators, particles, quests' event
+// counter and the console as at start, no text field taking the keys.
+void fuzzNewGame();
 
 }  // namespace vh::fuzz
 

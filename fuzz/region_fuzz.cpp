@@ -6,34 +6,22 @@
 #include <string>
 
 #include "fuzz_game.h"
-#include "sim/world_step.h"
-#include "main/app.h"
-#include "rpg/gameui.h"
-#include "world/region.h"
 
 namespace {
 
 constexpr int kFrames = 40;
-vh::test::HeadlessGame* game = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vh::fuzz::fuzzTree();
-    vh::fuzz::fuzzForget();
-    game = new vh::test::HeadlessGame();
-    vh::fuzz::fuzzRoute(*game, 12);
+    vh::fuzz::fuzzGame();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vh;
     fuzz::fuzzTree().write("regions/region02.ini", std::string(reinterpret_cast<const char*>(data), size));
-    randReset();
-    app._state2 = MainState_game;
-    app._nextState2 = MainState_invalid;
-    gameUiEnter();
-    gameStart();
-    fuzz::fuzzRoute(*game, kFrames);
+    fuzz::fuzzNewGame();
+    fuzz::fuzzRoute(fuzz::fuzzGame(), kFrames);
     return 0;
 }

@@ -9,7 +9,9 @@
 #   config   config.ini, then a few frames with what it switched on
 #   region   the region's own INI file, then a new game and 40 frames
 # Seeds come from the shipped data (and fuzz/seeds, tests/fixtures/tiled/
-# seeds), dictionaries from fuzz/dicts. The corpora grow in build-fuzz/corpus
+# seeds), dictionaries from fuzz/dicts. Quick inputs are chosen more often
+# than slow ones (a region file that includes itself over and over reads
+# megabytes). The corpora grow in build-fuzz/corpus
 # from one run to the next. Prints one line per harness: runs, executions a
 # second, coverage, corpus and crashes. A crash leaves its input in
 # build-fuzz/artifacts/ and makes this script fail. VH_FUZZ_ONLY="ini tiled"
@@ -94,7 +96,8 @@ run() {
   mkdir -p "$corpus"
   local status=0
   timeout $((share + 120)) "$root/build-fuzz/fuzz/${name}_fuzz" -max_total_time="$share" -timeout=10 \
-    -rss_limit_mb=2560 -max_len="$(maxlen "$name")" -print_final_stats=1 -close_fd_mask=3 $(dict "$name") \
+    -rss_limit_mb=2560 -max_len="$(maxlen "$name")" -entropic_scale_per_exec_time=1 -reload=0 -print_final_stats=1 \
+    -close_fd_mask=3 $(dict "$name") \
     -artifact_prefix="$art/$name-" "$corpus" "$work/seeds/$name" > "$work/$name.log" 2>&1 || status=$?
   echo "$status" > "$work/$name.status"
 }

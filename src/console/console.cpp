@@ -9,6 +9,7 @@
 #include "entity/entity.h"
 #include "entity/query.h"
 #include "gfx/font.h"
+#include "gfx/named.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
 #include "main/log.h"
@@ -205,12 +206,12 @@ void consoleDraw() {
     SDL_Rect messages{213, 120, 213, 107};
     SDL_RenderFillRect(app.renderer, &messages);
 
-    int gray = _bfontFind("dialog_gray");
+    int gray = bfontNamed("dialog_gray");
     int y = 123;
     for (int i = 0; i < logRing.count; ++i) {
         y += 10 * drawTextBox(gray, 217, y, 205, 1.0f, "%s", logRingLine(i));
     }
-    drawTextBox(_bfontFind("dialog"), 4, 230, 422, 0.0f, ">%s", console.line);
+    drawTextBox(bfontNamed("dialog"), 4, 230, 422, 0.0f, ">%s", console.line);
 }
 
 }  // namespace vh

@@ -58,6 +58,7 @@ void assetsForget() {
     convos.count = 0;
     dialogTriggers.count = 0;
     prefabs.count = 0;
+    registryGeneration += 1;
     regionClear();
 }
 

@@ -2,6 +2,7 @@
 // An entry's index is its identity; -1 means none.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,10 @@ struct Registry {
     T entries[N];
     int count;
 };
+
+// Advanced whenever a loader fills a registry or the registries are emptied,
+// so that indexes remembered by name (registryRecall) are looked up again.
+inline uint32_t registryGeneration = 0;
 
 // Exact, case-sensitive lookup; the first entry of that name wins. A missing
 // name (nullptr) gives -1 quietly, an unknown one warns "Cannot find <kind> %s".
@@ -81,6 +86,35 @@ void registryLoad(const char* file, Registry<T, N>& reg, const char* fullMessage
         read(entry, key);
     }
     iniClear();
+    registryGeneration += 1;
+}
+
+// The same lookup as `find` (the registry's own finder), for code that asks
+// for the same few names every frame, most of them literals: answers are
+// remembered in a small table by the address of the name. A remembered index
+// is used only while no registry was loaded or emptied since, the registry
+// holds as many entries as then and that entry still carries the name;
+// anything else, and a name that is not there (which warns every time), goes
+// to the finder.
+template <typename T, int N>
+int registryRecall(const Registry<T, N>& reg, const char* name, int (*find)(const char*)) {
+    struct Memo {
+        const char* name;
+        int index;
+        int count;
+        uint32_t generation;
+    };
+    static Memo memos[128];
+    if (!name) return find(name);
+    // Literals often lie on aligned addresses: all the bits of it choose.
+    Memo& m = memos[(reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15u) >> 57];
+    if (m.name == name && m.generation == registryGeneration && m.count == reg.count && m.index < reg.count &&
+        strcmp(registryKey(reg.entries[m.index]), name) == 0) {
+        return m.index;
+    }
+    int index = find(name);
+    if (index >= 0) m = Memo{name, index, reg.count, registryGeneration};
+    return index;
 }
 
 }  // namespace vh

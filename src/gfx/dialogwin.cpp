@@ -4,6 +4,7 @@
 
 #include "entity/components.h"
 #include "gfx/font.h"
+#include "gfx/named.h"
 #include "gfx/panel.h"
 #include "rpg/dialog.h"
 #include "rpg/gameui.h"
@@ -46,7 +47,7 @@ void _dialogDraw() {
     int typed = gameUi.reveal > 0 ? gameUi.reveal / 2 : 0;
 
     worldDraw();
-    int font = _bfontFind("dialog");
+    int font = bfontNamed("dialog");
     drawPanel(10, 150, 406, 80);
     drawTextBox(font, 20, 160, 306, 0, "%.*s", typed, text);
 

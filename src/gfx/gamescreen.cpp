@@ -5,6 +5,7 @@
 #include "gfx/font.h"
 #include "gfx/hud.h"
 #include "gfx/invscreen.h"
+#include "gfx/named.h"
 #include "gfx/panel.h"
 #include "gfx/tradewin.h"
 #include "rpg/gameui.h"
@@ -16,17 +17,17 @@ namespace {
 
 void drawPauseMenu() {
     drawPanel(175, 86, 76, 68);
-    drawText(_bfontFind("dialog"), 185, 96, "-- Paused --");
-    drawText(_bfontFind("dialog"), 185, 112, "  Resume");
-    drawText(_bfontFind("dialog"), 185, 128, "  Quit");
+    drawText(bfontNamed("dialog"), 185, 96, "-- Paused --");
+    drawText(bfontNamed("dialog"), 185, 112, "  Resume");
+    drawText(bfontNamed("dialog"), 185, 128, "  Quit");
     // The two leading spaces of the rows leave room for the mark.
-    drawText(_bfontFind("dialog"), 185, 16 * (gameUi.cursor + 7), ">");
+    drawText(bfontNamed("dialog"), 185, 16 * (gameUi.cursor + 7), ">");
 }
 
 void drawEndPanel(const char* title) {
     drawPanel(113, 80, 200, 80);
-    drawTextBox(_bfontFind("dialog"), 123, 90, 180, 0.5f, "%s", title);
-    drawText(_bfontFind("dialog"), 123, 110, "Press ESCAPE to return to menu.");
+    drawTextBox(bfontNamed("dialog"), 123, 90, 180, 0.5f, "%s", title);
+    drawText(bfontNamed("dialog"), 123, 110, "Press ESCAPE to return to menu.");
 }
 
 }  // namespace
@@ -79,9 +80,9 @@ void _gameUiDraw() {
             break;
     }
     if (gameUi.state != GameState_console) {
-        drawText(_bfontFind("dialog_extruded"), 10, 228, "Time: %.2fs", gameUi.playFrames / 60.0);
+        drawText(bfontNamed("dialog_extruded"), 10, 228, "Time: %.2fs", gameUi.playFrames / 60.0);
     }
-    if (gameUi.cheatsUsed) drawText(_bfontFind("dialog_extruded"), 10, 216, "CHEATS WERE ENABLED.");
+    if (gameUi.cheatsUsed) drawText(bfontNamed("dialog_extruded"), 10, 216, "CHEATS WERE ENABLED.");
 }
 
 }  // namespace vh

@@ -6,6 +6,7 @@
 #include "entity/components.h"
 #include "entity/query.h"
 #include "gfx/font.h"
+#include "gfx/named.h"
 #include "gfx/panel.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
@@ -33,7 +34,7 @@ void drawHearts(EntityId player) {
         int low = 2 * h;
         const char* name = "ui/heartnone";
         if (low < actor->hp) name = actor->hp == low + 1 ? "ui/hearthalf" : "ui/heartfull";
-        drawSprite(_spriteFind(name), 9 + 15 * h, 9);
+        drawSprite(spriteNamed(name), 9 + 15 * h, 9);
     }
 }
 
@@ -57,7 +58,7 @@ void drawHint() {
     int n = std::clamp(world.hintTimer / 2, 0, static_cast<int>(strnlen(world.hintText, kHintTextSize)));
     int width = static_cast<int>(0.85f * static_cast<float>(textWidth("%.*s", n, world.hintText))) + 12;
     drawPanel(14, 194, width, textHeight("%.*s", n, world.hintText) + 12);
-    drawText(_bfontFind("dialog"), 20, 200, "%.*s", n, world.hintText);
+    drawText(bfontNamed("dialog"), 20, 200, "%.*s", n, world.hintText);
 }
 
 constexpr int kTrackedQuests = 8;
@@ -98,10 +99,10 @@ void drawQuestTracker() {
         int lines = k == 0 ? objectiveLines(q, width) : 0;
         int height = 12 + 12 * lines;
         drawPanel(16, 12 * line + 36, width + 4, height + 4);
-        drawText(_bfontFind("dialog"), 20, 12 * line + 40, "%s", quest.title);
+        drawText(bfontNamed("dialog"), 20, 12 * line + 40, "%s", quest.title);
         for (int m = 0; m < lines; ++m) {
             const char* font = m < quest.currentObjective ? "dialog_gray" : "dialog";
-            drawText(_bfontFind(font), 40, 12 * line + 12 * m + 52, "%s", _questObjectiveText(q, m));
+            drawText(bfontNamed(font), 40, 12 * line + 12 * m + 52, "%s", _questObjectiveText(q, m));
         }
         line += 1 + lines + 1;
     }
@@ -110,18 +111,18 @@ void drawQuestTracker() {
 // The bar is 92 pixels for 100 hit points, whatever the boss's maxHp; a few
 // hit points show only the empty frame.
 void drawBossBar(const Actor& actor) {
-    drawSprite(_spriteFind("ui/bhp_frame_cap"), 165, 16);
-    drawSprite(_spriteFind("ui/bhp_frame_mid"), 181, 16, 64, 16);
-    drawSprite(_spriteFind("ui/bhp_frame_capr"), 245, 16);
+    drawSprite(spriteNamed("ui/bhp_frame_cap"), 165, 16);
+    drawSprite(spriteNamed("ui/bhp_frame_mid"), 181, 16, 64, 16);
+    drawSprite(spriteNamed("ui/bhp_frame_capr"), 245, 16);
     int fill = static_cast<int>(static_cast<long long>(actor.hp) * 92 / 100);
-    if (fill > 3) drawSprite(_spriteFind("ui/bhp_fill_mid"), 169, 16, fill - 2, 16);
+    if (fill > 3) drawSprite(spriteNamed("ui/bhp_fill_mid"), 169, 16, fill - 2, 16);
     if (fill > 90) {
-        drawSprite(_spriteFind("ui/bhp_fill_capr"), 257, 16);
-        drawSprite(_spriteFind("ui/bhp_fill_cap"), 165, 16);
+        drawSprite(spriteNamed("ui/bhp_fill_capr"), 257, 16);
+        drawSprite(spriteNamed("ui/bhp_fill_cap"), 165, 16);
     } else if (fill > 2) {
-        drawSprite(_spriteFind("ui/bhp_fill_cap"), 165, 16);
+        drawSprite(spriteNamed("ui/bhp_fill_cap"), 165, 16);
     }
-    drawSprite(_spriteFind("ui/bhp_title"), 184, 5);
+    drawSprite(spriteNamed("ui/bhp_title"), 184, 5);
 }
 
 // Several active bosses draw their bars over one another.

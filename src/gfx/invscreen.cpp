@@ -5,6 +5,7 @@
 #include "entity/query.h"
 #include "gfx/font.h"
 #include "gfx/hud.h"
+#include "gfx/named.h"
 #include "gfx/panel.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
@@ -48,12 +49,12 @@ void drawRow(int s) {
     const InventorySlot& slot = playerInventory.slots[s];
     int y = kRowTop + kRowHeight * s;
     const char* frame = s == gameUi.cursor ? "ui/invSlotSel" : slot.count == 0 ? "ui/invEmpty" : "ui/invSlot";
-    drawSprite(_spriteFind(frame), 40, y);
+    drawSprite(spriteNamed(frame), 40, y);
     if (slot.count == 0) return;
     // An item index that is not in the table shows as the bare slot frame.
     const Item* item = itemGet(slot.item);
     if (!item) return;
-    int font = _bfontFind("dialog_gray");
+    int font = bfontNamed("dialog_gray");
     drawText(font, 63, y + 5, "%s", item->name);
     drawIcon(item->icon, 42, y + 3);
     if (item->type >= 0 && item->type < itemTypes.count) {
@@ -84,9 +85,9 @@ void drawDetails() {
     if (slot.count == 0) return;
     const Item* item = itemGet(slot.item);
     if (!item) return;
-    drawTextBox(_bfontFind("dialog_extruded"), 187, 48, 93, 0.5f, "%s", item->name);
+    drawTextBox(bfontNamed("dialog_extruded"), 187, 48, 93, 0.5f, "%s", item->name);
     drawIcon(item->icon, 226, 95);
-    drawTextBox(_bfontFind("dialog"), 187, 162, 93, 0.5f, "%s", item->desc);
+    drawTextBox(bfontNamed("dialog"), 187, 162, 93, 0.5f, "%s", item->desc);
 }
 
 }  // namespace
@@ -109,15 +110,15 @@ void _inventoryDraw() {
     _hudDrawVitals();
 
     drawOffset = DrawOffset{kWindowX, 0};
-    drawSprite(_spriteFind("ui/invPanel"), 30, 39);
-    drawSprite(_spriteFind("ui/invPanelBack"), 39, 165);
-    drawSprite(_spriteFind("ui/invTabs"), 30, 15);
+    drawSprite(spriteNamed("ui/invPanel"), 30, 39);
+    drawSprite(spriteNamed("ui/invPanelBack"), 39, 165);
+    drawSprite(spriteNamed("ui/invTabs"), 30, 15);
     drawList();
     drawDetails();
 
     drawOffset = DrawOffset{0, 0};
     drawPanel(346, 4, 72, 16);
-    drawText(_bfontFind("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
+    drawText(bfontNamed("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
 }
 
 }  // namespace vh

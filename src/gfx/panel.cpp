@@ -1,11 +1,12 @@
 #include "gfx/panel.h"
 
+#include "gfx/named.h"
 #include "gfx/sprite.h"
 
 namespace vh {
 
 void drawPanel(int x, int y, int w, int h) {
-    int b = _spriteFind("menu/9ptl");
+    int b = spriteNamed("menu/9ptl");
     if (b < 0) return;
     const int edge = kPanelBorder;
     int right = x + w - edge;

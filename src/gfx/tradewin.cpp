@@ -2,6 +2,7 @@
 
 #include "gfx/font.h"
 #include "gfx/hud.h"
+#include "gfx/named.h"
 #include "gfx/panel.h"
 #include "rpg/gameui.h"
 #include "rpg/inventory.h"
@@ -71,13 +72,13 @@ Shown shownRows(int rows, int most) {
 // rows are hidden above or below.
 void drawListPanel(int rows, Shown shown) {
     drawPanel(kListX, kListY, kListWidth, kRowHeight * shown.count + 20);
-    int font = _bfontFind("dialog");
+    int font = bfontNamed("dialog");
     if (shown.first > 0) drawText(font, kMoreX, kListY + 4, "^");
     if (shown.first + shown.count < rows) drawText(font, kMoreX, kListY + kRowHeight * shown.count + 8, "v");
 }
 
 void drawCursorMark(Shown shown) {
-    drawText(_bfontFind("dialog"), kTextX, kRowHeight * (gameUi.cursor - shown.first) + 50, ">");
+    drawText(bfontNamed("dialog"), kTextX, kRowHeight * (gameUi.cursor - shown.first) + 50, ">");
 }
 
 const Recipe* recipeGet(int r) { return r >= 0 && r < recipes.count ? &recipes.entries[r] : nullptr; }
@@ -101,7 +102,7 @@ void drawRequirements(const Recipe& recipe, int listRows) {
         int need = recipe.inputQty[k];
         int held = heldCount(item);
         int y = top + 4 + kRowHeight * k;
-        drawText(_bfontFind(held < need ? "dialog_gray" : "dialog"), kNameX, y, "%s   %d/%d", itemName(item),
+        drawText(bfontNamed(held < need ? "dialog_gray" : "dialog"), kNameX, y, "%s   %d/%d", itemName(item),
                  held, need);
         drawIcon(itemIcon(item), kIconX, y - 2);
     }
@@ -119,7 +120,7 @@ void _craftDraw() {
         const Recipe* recipe = recipeGet(r);
         int output = recipe ? recipe->output : -1;
         int y = kListY + 8 + kRowHeight * k;
-        drawText(_bfontFind(_craftCan(r) ? "dialog" : "dialog_gray"), kNameX, y + 2, "%s", itemName(output));
+        drawText(bfontNamed(_craftCan(r) ? "dialog" : "dialog_gray"), kNameX, y + 2, "%s", itemName(output));
         drawIcon(itemIcon(output), kIconX, y);
     }
     if (rows > 0 && gameUi.cursor >= 0 && gameUi.cursor < rows) {
@@ -138,7 +139,7 @@ void _chestDraw() {
         int j = shown.first + k;
         int item = gameUi.listItem[j];
         int y = kListY + 8 + kRowHeight * k;
-        drawText(_bfontFind("dialog"), kNameX, y + 2, "%s  x%d", itemName(item), gameUi.listQty[j]);
+        drawText(bfontNamed("dialog"), kNameX, y + 2, "%s  x%d", itemName(item), gameUi.listQty[j]);
         drawIcon(itemIcon(item), kIconX, y);
     }
     drawCursorMark(shown);
@@ -155,18 +156,18 @@ void _shopDraw() {
         int y = kListY + 10 + kRowHeight * row;
         if (gameUi.listQty[k] < 1) {
             // The sold-out text takes the icon's place.
-            drawText(_bfontFind("dialog_gray"), kTextX, y, "    -- sold out --");
+            drawText(bfontNamed("dialog_gray"), kTextX, y, "    -- sold out --");
             continue;
         }
         int price = itemPrice(item);
-        int font = _bfontFind(playerInventory.crowns < price ? "dialog_gray" : "dialog");
+        int font = bfontNamed(playerInventory.crowns < price ? "dialog_gray" : "dialog");
         drawText(font, kNameX, y, "%s  x%d", itemName(item), gameUi.listQty[k]);
         drawText(font, kPriceX, y, "%4d crowns", price);
         drawIcon(itemIcon(item), kIconX, y - 1);
     }
     drawCursorMark(shown);
     drawPanel(346, 4, 72, 16);
-    drawText(_bfontFind("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
+    drawText(bfontNamed("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
 }
 
 }  // namespace vh

@@ -6,6 +6,7 @@
 
 #include "audio/audio.h"
 #include "gfx/font.h"
+#include "gfx/named.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
 #include "main/input.h"
@@ -41,7 +42,7 @@ static_assert(std::char_traits<char>::length(kCredits) <= kTextBufferSize - 1);
 // A 32 x 32 tile over the whole canvas, moving one pixel up and left every
 // 20 ms and repeating every 32 pixels.
 void drawBackground() {
-    int tile = _spriteFind("menu/bgtiles");
+    int tile = spriteNamed("menu/bgtiles");
     int d = -static_cast<int>((platform.ticks() / 20) % 32);
     for (int row = 0; row < 10; ++row) {
         for (int column = 0; column < 20; ++column) drawSprite(tile, d + 32 * column, d + 32 * row);
@@ -83,7 +84,7 @@ void updateMain() {
 
 void drawMain() {
     drawBackground();
-    drawSprite(_spriteFind("menu/title"), 107, 60);
+    drawSprite(spriteNamed("menu/title"), 107, 60);
 
     // Fast at first, slowing down: from -100 the buttons come to rest at 50
     // after 32 frames.
@@ -96,19 +97,19 @@ void drawMain() {
 
     for (int i = 0; i < kButtons; ++i) {
         const char* button = i == menu.selection ? "menu/btnActive" : "menu/btn";
-        drawSprite(_spriteFind(button), menu.buttonX, kButtonTop + kButtonStep * i);
+        drawSprite(spriteNamed(button), menu.buttonX, kButtonTop + kButtonStep * i);
     }
-    drawSprite(_spriteFind("menu/hand"), menu.buttonX - 32, kButtonTop + kButtonStep * menu.selection);
-    drawSprite(_spriteFind("menu/txt_play"), menu.buttonX + 21, 147);
-    drawSprite(_spriteFind("menu/txt_credits"), menu.buttonX + 13, 179);
-    drawSprite(_spriteFind("menu/txt_quit"), menu.buttonX + 23, 211);
+    drawSprite(spriteNamed("menu/hand"), menu.buttonX - 32, kButtonTop + kButtonStep * menu.selection);
+    drawSprite(spriteNamed("menu/txt_play"), menu.buttonX + 21, 147);
+    drawSprite(spriteNamed("menu/txt_credits"), menu.buttonX + 13, 179);
+    drawSprite(spriteNamed("menu/txt_quit"), menu.buttonX + 23, 211);
 
-    drawTextBox(_bfontFind(kMenuFont), 113, 216, 200, 0.5f, "%s", kFooter);
+    drawTextBox(bfontNamed(kMenuFont), 113, 216, 200, 0.5f, "%s", kFooter);
 }
 
 void drawCredits() {
     drawBackground();
-    drawTextBox(_bfontFind(kMenuFont), 50, 50, 326, 0.0f, "%s", kCredits);
+    drawTextBox(bfontNamed(kMenuFont), 50, 50, 326, 0.0f, "%s", kCredits);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "entity/prefab.h"
 #include "entity/query.h"
 #include "entity/spawn.h"
+#include "gfx/named.h"
 #include "gfx/sprite.h"
 #include "main/log.h"
 #include "sim/world_step.h"
@@ -40,8 +41,8 @@ int waveSize(const Actor* actor) {
 void bossStep(EntityId e, Boss& boss, const Position& pos, Animator& anim, Cheats& cheats,
               const Position& player) {
     // Shut while it cannot be hurt, open while it can.
-    int idleShut = _animationFind("boss_idle2");
-    int idleOpen = _animationFind("boss_idle");
+    int idleShut = animationNamed("boss_idle2");
+    int idleOpen = animationNamed("boss_idle");
     long long dx = static_cast<long long>(pos.x) - player.x;
     long long dy = static_cast<long long>(pos.y) - player.y;
     long long d2 = dx * dx + dy * dy;

@@ -31,6 +31,9 @@ bool apartByNumbers(int start, int gx, int gy) {
 }  // namespace
 
 void navAreasBuild() {
+    // The numbers depend on the grid alone: a region loaded again (every new
+    // game) keeps them.
+    if (navAreas.built && memcmp(navAreas.numbered, region.navGrid, sizeof navAreas.numbered) == 0) return;
     memcpy(navAreas.numbered, region.navGrid, sizeof navAreas.numbered);
     memset(navAreas.area, 0, sizeof navAreas.area);
     uint16_t next = 0;

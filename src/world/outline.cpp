@@ -1,7 +1,9 @@
 #include "world/outline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "main/log.h"
 
@@ -46,6 +48,19 @@ struct OutlineGrid {
 };
 OutlineGrid grid;
 
+// The cells traced last and the lists that came of them, when they were
+// traced into empty lists without a word said: a region loaded again (every
+// new game) has the same cells and gets the same lists.
+struct LastTrace {
+    bool held;
+    bool said;  // a warning during the trace under way
+    uint8_t solid[N][N];
+    int edgeCount, cornerCount;
+    OutlineEdge edges[kMaxOutlineEdges];
+    OutlineCorner corners[kMaxOutlineCorners];
+};
+LastTrace last;
+
 uint8_t wallsAt(int x, int y) {
     if (x < 0 || y < 0 || x >= N || y >= N) return 0;
     return grid.walls[y][x];
@@ -62,6 +77,7 @@ int edgeNormal(int x1, int y1, int x2, int y2) {
 
 void addPolygon(const int* xs, const int* ys, int n) {
     if (outlines.edgeCount + n > kMaxOutlineEdges || outlines.cornerCount + n > kMaxOutlineCorners) {
+        last.said = true;
         fputs("WARN ignoring field polygon (exceeded limit)\n", stdout);
         return;
     }
@@ -115,6 +131,7 @@ void traceLoop(int x, int y, int d) {
             int nx = x + side.diagonalX;
             int ny = y + side.diagonalY;
             if (!(wallsAt(nx, ny) & kSides[e].bit)) {
+                last.said = true;
                 logWarn("failed to complete edge loop, should be impossible");
                 return;
             }
@@ -122,6 +139,7 @@ void traceLoop(int x, int y, int d) {
             y = ny;
         }
         if (count == kMaxOutlineLoopVertices) {
+            last.said = true;
             logWarn("exceeded edgeloop vtx limit");
             return;
         }
@@ -150,6 +168,15 @@ void outlinesBuild(const uint16_t* col, int width, int height) {
             grid.solid[y][x] = solid;
         }
     }
+    bool fresh = outlines.edgeCount == 0 && outlines.cornerCount == 0;
+    if (fresh && last.held && memcmp(last.solid, grid.solid, sizeof grid.solid) == 0) {
+        std::copy(last.edges, last.edges + last.edgeCount, outlines.edges);
+        std::copy(last.corners, last.corners + last.cornerCount, outlines.corners);
+        outlines.edgeCount = last.edgeCount;
+        outlines.cornerCount = last.cornerCount;
+        return;
+    }
+    last.said = false;
     // The grid's own border is a wall even where the map goes on.
     for (int y = 0; y < N; y++) {
         for (int x = 0; x < N; x++) {
@@ -174,6 +201,14 @@ void outlinesBuild(const uint16_t* col, int width, int height) {
                 if ((grid.walls[y][x] & bit) && !(grid.traced[y][x] & bit)) traceLoop(x, y, d);
             }
         }
+    }
+    last.held = fresh && !last.said;
+    if (last.held) {
+        memcpy(last.solid, grid.solid, sizeof grid.solid);
+        last.edgeCount = outlines.edgeCount;
+        last.cornerCount = outlines.cornerCount;
+        std::copy(outlines.edges, outlines.edges + outlines.edgeCount, last.edges);
+        std::copy(outlines.corners, outlines.corners + outlines.cornerCount, last.corners);
     }
 }
 

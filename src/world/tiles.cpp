@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/named.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
 #include "world/plainscans.h"
@@ -91,8 +92,8 @@ void tileLayerDraw(int layer) {
 void edgeTilesQueue() {
     int back[4], front[4];
     for (int i = 0; i < 4; ++i) {
-        back[i] = _spriteFind(kEdgeBackNames[i]);
-        front[i] = _spriteFind(kEdgeFrontNames[i]);
+        back[i] = spriteNamed(kEdgeBackNames[i]);
+        front[i] = spriteNamed(kEdgeFrontNames[i]);
     }
     int n = region.edgeTileCount < kMaxEdgeTiles ? region.edgeTileCount : kMaxEdgeTiles;
     for (int i = 0; i < n; ++i) {

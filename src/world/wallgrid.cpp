@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace vh {
 
@@ -22,19 +23,39 @@ struct Box {
     int64_t x0, y0, x1, y1;
 };
 
+constexpr int kBucketItems = kMaxOutlineEdges * kBuckets + kMaxOutlineCorners;
+
 // Every edge and corner sorted into the tiles its box touches, for the
-// searches of one build.
+// searches of one build. The buckets are stored twice, row after row and
+// column after column, so that every side of a ring is one run of items.
 struct Scratch {
     Box box[kItems];
     bool present[kItems];  // false: an edge of no length, which is never nearest
-    int bucketFirst[kBuckets * kBuckets + 1];
+    int bucketFirst[kBuckets * kBuckets + 1];  // bucket (bx, by) is by * kBuckets + bx
     int bucketFill[kBuckets * kBuckets];
-    uint16_t bucketItems[kMaxOutlineEdges * kBuckets + kMaxOutlineCorners];
+    uint16_t bucketItems[kBucketItems];
+    int columnFirst[kBuckets * kBuckets + 1];  // bucket (bx, by) is bx * kBuckets + by
+    uint16_t columnItems[kBucketItems];
     uint32_t seen[kItems];
     uint32_t stamp;
     uint16_t gathered[kItems];
 };
 Scratch scratch;
+
+// The lists the grid was last built from: a region loaded again (every new
+// game) traces the same ones, and the grid built from them stands.
+struct Built {
+    int edges, corners;
+    OutlineEdge edge[kMaxOutlineEdges];
+    OutlineCorner corner[kMaxOutlineCorners];
+};
+Built built;
+
+bool sameLists(int edges, int corners) {
+    return built.edges == edges && built.corners == corners &&
+           memcmp(built.edge, outlines.edges, sizeof(OutlineEdge) * edges) == 0 &&
+           memcmp(built.corner, outlines.corners, sizeof(OutlineCorner) * corners) == 0;
+}
 
 int64_t sq(int64_t v) { return v * v; }
 
@@ -71,32 +92,32 @@ int64_t reachSq(const Box& tile, int item) {
     return kNoBound;
 }
 
-bool bucketInside(int bx, int by) { return bx >= 0 && by >= 0 && bx < kBuckets && by < kBuckets; }
-
 // Calls visit(item) for every item sorted into a bucket at exactly ring
-// distance k (in tiles, the larger of the two axes) from tile (tx, ty).
-// False when the whole ring lies outside the buckets.
+// distance k (in tiles, the larger of the two axes) from tile (tx, ty): the
+// top and bottom rows of the ring, then its left and right columns between
+// them, each a run of consecutive buckets cut to the grid. An item whose box
+// spans several buckets of the ring comes once per bucket. False when the
+// whole ring lies outside the buckets.
 template <class Visit>
 bool ringVisit(int tx, int ty, int k, Visit visit) {
     bool any = false;
-    auto bucket = [&](int bx, int by) {
-        if (!bucketInside(bx, by)) return;
+    // Buckets `from` .. `to` of line `line`, stored line after line in first/items.
+    auto run = [&](const int* first, const uint16_t* items, int line, int from, int to) {
+        if (line < 0 || line >= kBuckets) return;
+        from = std::max(from, 0);
+        to = std::min(to, kBuckets - 1);
+        if (from > to) return;
         any = true;
-        int b = by * kBuckets + bx;
-        for (int i = scratch.bucketFirst[b]; i < scratch.bucketFirst[b + 1]; i++) visit(scratch.bucketItems[i]);
+        for (int i = first[line * kBuckets + from]; i < first[line * kBuckets + to + 1]; i++) visit(items[i]);
     };
     if (k == 0) {
-        bucket(tx, ty);
+        run(scratch.bucketFirst, scratch.bucketItems, ty, tx, tx);
         return any;
     }
-    for (int x = tx - k; x <= tx + k; x++) {
-        bucket(x, ty - k);
-        bucket(x, ty + k);
-    }
-    for (int y = ty - k + 1; y <= ty + k - 1; y++) {
-        bucket(tx - k, y);
-        bucket(tx + k, y);
-    }
+    run(scratch.bucketFirst, scratch.bucketItems, ty - k, tx - k, tx + k);
+    run(scratch.bucketFirst, scratch.bucketItems, ty + k, tx - k, tx + k);
+    run(scratch.columnFirst, scratch.columnItems, tx - k, ty - k + 1, ty + k - 1);
+    run(scratch.columnFirst, scratch.columnItems, tx + k, ty - k + 1, ty + k - 1);
     return any;
 }
 
@@ -185,6 +206,16 @@ void bucketsFill() {
     }
     for (int i = 0; i < kItems; i++)
         if (scratch.present[i]) forTiles(scratch.box[i], [i](int b) { scratch.bucketItems[scratch.bucketFill[b]++] = (uint16_t)i; });
+    // The same buckets column after column.
+    int at = 0;
+    for (int bx = 0; bx < kBuckets; bx++) {
+        for (int by = 0; by < kBuckets; by++) {
+            int b = by * kBuckets + bx;
+            scratch.columnFirst[bx * kBuckets + by] = at;
+            for (int i = scratch.bucketFirst[b]; i < scratch.bucketFirst[b + 1]; i++) scratch.columnItems[at++] = scratch.bucketItems[i];
+        }
+    }
+    scratch.columnFirst[kBuckets * kBuckets] = at;
 }
 
 bool gridStale() {
@@ -195,15 +226,21 @@ bool gridStale() {
 }  // namespace
 
 void wallGridBuild() {
+    int edges = std::clamp(outlines.edgeCount, 0, kMaxOutlineEdges);
+    int corners = std::clamp(outlines.cornerCount, 0, kMaxOutlineCorners);
+    bool same = wallGrid.built && sameLists(edges, corners);
     wallGrid.built = true;
     wallGrid.version = outlines.version;
     wallGrid.edgeCount = outlines.edgeCount;
     wallGrid.cornerCount = outlines.cornerCount;
+    if (same) return;
+    built.edges = edges;
+    built.corners = corners;
+    std::copy(outlines.edges, outlines.edges + edges, built.edge);
+    std::copy(outlines.corners, outlines.corners + corners, built.corner);
     wallGrid.usable = false;
     wallGrid.itemCount = 0;
 
-    int edges = std::clamp(outlines.edgeCount, 0, kMaxOutlineEdges);
-    int corners = std::clamp(outlines.cornerCount, 0, kMaxOutlineCorners);
     // Without a corner no tile has a bound; without anything the full walk
     // costs nothing anyway.
     if (corners == 0) return;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "entity/query.h"
+#include "gfx/named.h"
 #include "main/app.h"
 #include "main/config.h"
 #include "main/log.h"
@@ -174,7 +175,7 @@ void spritesQueue() {
 // A mark floating over someone: queued at their feet, one pixel down so it
 // sorts just in front of them, and z pixels up.
 void markQueue(const char* name, int x, int y, int z) {
-    int sprite = _spriteFind(name);
+    int sprite = spriteNamed(name);
     if (sprite < 0) return;
     DrawQueueEntry entry{};
     entry.kind = DrawKind_sprite;

@@ -52,8 +52,11 @@ TiledQuote<N> _tiledQuote(std::string_view s) {
     return q;
 }
 
+int tiledSaid = 0;  // lines said so far
+
 void _tiledSay(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void _tiledSay(const char* fmt, ...) {
+    tiledSaid += 1;
     char line[512];
     va_list args;
     va_start(args, fmt);
@@ -416,6 +419,20 @@ std::optional<TiledMap> tiledLoadFromMemory(const void* data, size_t size) {
     return map;
 }
 
+namespace {
+
+// The last map file read without a word said about it, its bytes and the map
+// they made: every new game reads its region's map again, and the same bytes
+// make the same map.
+struct TiledLastFile {
+    bool held = false;
+    std::vector<unsigned char> bytes;
+    TiledMap map;
+};
+TiledLastFile lastFile;
+
+}  // namespace
+
 std::optional<TiledMap> tiledLoadFile(const char* path) {
     std::vector<unsigned char> bytes;
     // Only a regular file of a sane size: a pipe or a device as the map could
@@ -446,7 +463,15 @@ std::optional<TiledMap> tiledLoadFile(const char* path) {
         _tiledSay("Unable to find map file.");
         return std::nullopt;
     }
-    return tiledLoadFromMemory(bytes.data(), bytes.size());
+    if (lastFile.held && bytes == lastFile.bytes) return lastFile.map;
+    int said = tiledSaid;
+    std::optional<TiledMap> map = tiledLoadFromMemory(bytes.data(), bytes.size());
+    lastFile.held = map && tiledSaid == said;
+    if (lastFile.held) {
+        lastFile.bytes = std::move(bytes);
+        lastFile.map = *map;
+    }
+    return map;
 }
 
 }  // namespace vh

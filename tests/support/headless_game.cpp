@@ -87,7 +87,7 @@ std::string jsonText(const std::string& s) {
 
 // A walled room of 24 x 16 tiles holding the first object of every type the
 // shipped map places, with its properties, on a grid around the hero.
-std::string smallRoom() {
+std::string makeSmallRoom() {
     constexpr int w = 24, h = 16;
     std::string shipped = shippedAssets() + "/regions/region02.json";
     std::optional<TiledMap> map = tiledLoadFile(shipped.c_str());
@@ -144,6 +144,13 @@ std::string smallRoom() {
            ground + "]},\n{\"name\":\"bg\",\"type\":\"tilelayer\",\"width\":" + ws + ",\"height\":" + hs +
            ",\"data\":[" + bg + "]},\n{\"name\":\"objects\",\"type\":\"objectgroup\",\"objects\":[\n" + objects +
            "]}]}\n";
+}
+
+// Made once: putting the room back between the runs of a fuzzer must not
+// read the whole shipped map every time.
+const std::string& smallRoom() {
+    static const std::string room = makeSmallRoom();
+    return room;
 }
 
 bool isDataFile(const fs::path& p) { return p.extension() == ".ini"; }
