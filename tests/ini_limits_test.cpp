@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -80,13 +81,13 @@ TEST_F(IniLimits, AFileThatCannotBeReadIsAnError) {
     EXPECT_EQ(log.at(LogLevel_error), std::vector<std::string>{"Error reading file \"" + path + "\""});
 }
 
-// A file that includes itself a thousand times: depth alone allows a
-// thousand to the eighth loads; the byte budget ends it after 16 MB. (With a
-// section in it, the section table would fill first and end every load at
-// its first line.)
+// A file that includes itself five thousand times (90 kB): depth alone
+// allows five thousand to the eighth loads; the byte budget ends it after
+// 16 MB, some 190 files in. (With a section in it, the section table would
+// fill first and end every load at its first line.)
 TEST_F(IniLimits, IncludesStopAfterSixteenMegabytes) {
     std::string text = "; nothing but includes of itself\n";
-    for (int i = 0; i < 1000; ++i) text += "@include bomb.ini\n";
+    for (int i = 0; i < 5000; ++i) text += "@include bomb.ini\n";
     const std::string bomb = dir_.write("bomb.ini", text);
     LogCapture log;
     StdoutCapture out;
@@ -105,6 +106,27 @@ TEST_F(IniLimits, IncludesStopAfterSixteenMegabytes) {
     EXPECT_EQ(log.problems().back().rfind("(", 0), 0u);
     EXPECT_NE(log.problems().back().find(" more messages while reading " + bomb + ")"), std::string::npos);
     EXPECT_EQ(iniStore.sectionCount, 0);
+}
+
+// A file that includes another one 300 times: the 256th file read, the
+// includer counted, is the last.
+TEST_F(IniLimits, OneLoadReadsAtMost256Files) {
+    const std::string leaf = dir_.write("leaf.ini", "speed = 3\n");
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "@include leaf.ini\n";
+    const std::string top = dir_.write("top.ini", text);
+    LogCapture log;
+    StdoutCapture out;
+    // The includer itself was read: an include that fails is its message.
+    bool ok = iniLoad(top.c_str());
+    out.text();
+    EXPECT_TRUE(ok);
+    std::vector<std::string> errors = log.at(LogLevel_error);
+    ASSERT_GE(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "not reading \"" + leaf + "\": one load reads at most 256 files");
+    EXPECT_EQ(errors[1], "(included from " + top + ")");
+    EXPECT_EQ(errors.back().rfind("(", 0), 0u);  // the count of messages not told
+    EXPECT_EQ(iniStore.propertyCount, kIniMaxLoadFiles - 1);
 }
 
 // A few megabytes of properties: the table fills, and instead of a line for

@@ -24,6 +24,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 // few megabytes must not bury the log under a million lines).
 struct IniLoadBudget {
     long long bytesLeft;
+    int filesLeft;
     int messagesLeft;
     int unsaid;       // messages counted but not printed
     int unsaidLevel;  // the most severe of them
@@ -251,6 +252,11 @@ bool loadFile(const char* path, int depth) {
         say(LogLevel_error, "not reading \"%s\": its includer read too much already", path);
         return false;
     }
+    if (budget.filesLeft <= 0) {
+        say(LogLevel_error, "not reading \"%s\": one load reads at most %d files", path, kIniMaxLoadFiles);
+        return false;
+    }
+    budget.filesLeft -= 1;
     DataFile f = platformOpenDataFile(path, kIniMaxFileBytes);
     if (f.refusal != FileRefusal_none) {
         refuse(path, f);
@@ -310,7 +316,7 @@ bool loadFile(const char* path, int depth) {
 
 bool iniLoad(const char* path) {
     if (!path) path = "";
-    budget = IniLoadBudget{kIniMaxLoadBytes, kIniMaxMessages, 0, LogLevel_debug, false, ""};
+    budget = IniLoadBudget{kIniMaxLoadBytes, kIniMaxLoadFiles, kIniMaxMessages, 0, LogLevel_debug, false, ""};
     bool ok = loadFile(path, 0);
     if (budget.exhausted) {
         logError("(reading stopped in %s: with its includes it passed %lld bytes)", budget.stoppedIn,

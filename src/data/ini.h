@@ -16,6 +16,10 @@ constexpr int kIniMaxIncludeDepth = 8;
 constexpr int kIniMaxFileBytes = 4 << 20;
 // ... and one load stops reading once it and its includes passed this.
 constexpr long long kIniMaxLoadBytes = 16LL << 20;
+// Files one load opens, itself and its includes: a file that includes
+// itself twice would otherwise be read 2^8 times over before the depth
+// limit, and a thousand times, until the byte limit.
+constexpr int kIniMaxLoadFiles = 256;
 // The reader's own messages during one load; further ones are only counted,
 // and their number is reported at the end.
 constexpr int kIniMaxMessages = 64;
