@@ -476,7 +476,8 @@ const int registryDescCount = static_cast<int>(std::size(registryDescs));
 
 const DirectiveDesc directiveDescs[] = {
     {"include", "FILE",
-     "reads FILE (beside this one) here, as if its lines stood in this file; its sections come next"},
+     "reads FILE (beside this one) here, as if its lines stood in this file; its sections come next. "
+     "Includes nest 8 deep at most, and one load reads at most 256 files of 4 MiB each, 16 MiB in all"},
     {"extend", "SECTION",
      "copies every key of an earlier SECTION into this one; keys written after the line win over the copies"},
     {"echo", "TEXT", "writes TEXT to the log while loading"},
