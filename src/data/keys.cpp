@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "audio/audio.h"
 #include "data/ini.h"
@@ -558,12 +561,30 @@ const RegistryDesc* registryDesc(const char* kind) {
     return nullptr;
 }
 
+namespace {
+
+// The rows of each file by key, in the table's order, built on first use:
+// the loaders look a key up for every value they read.
+const std::vector<int>* keyRows(int file, const char* key) {
+    static std::unordered_map<std::string_view, std::vector<int>> rows[DataFile_count];
+    static bool built[DataFile_count] = {};
+    if (!built[file]) {
+        const DataFileDesc& f = dataFiles[file];
+        for (int i = 0; i < f.keyCount; ++i) rows[file][f.keys[i].key].push_back(i);
+        built[file] = true;
+    }
+    auto it = rows[file].find(key);
+    return it == rows[file].end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
 const KeyDesc* dataKeyFind(int file, const char* key, const char* section) {
     if (file < 0 || file >= DataFile_count || !key) return nullptr;
-    const DataFileDesc& f = dataFiles[file];
-    for (int i = 0; i < f.keyCount; ++i) {
-        const KeyDesc& k = f.keys[i];
-        if (strcmp(k.key, key) != 0) continue;
+    const std::vector<int>* found = keyRows(file, key);
+    if (!found) return nullptr;
+    for (int i : *found) {
+        const KeyDesc& k = dataFiles[file].keys[i];
         if (section && k.section && strcmp(k.section, section) != 0) continue;
         return &k;
     }
