@@ -10,17 +10,12 @@
 #include "gfx/sprite.h"
 #include "world/draworder.h"
 #include "world/plainscans.h"
+#include "support/rng.h"
 
 namespace vh {
 namespace {
 
-struct Rng {
-    uint32_t state;
-    int below(int n) {
-        state = state * 1664525u + 1013904223u;
-        return (int)(((uint64_t)state * (uint32_t)n) >> 32);
-    }
-};
+using test::Rng;
 
 // The queue's entries by their x, which numbers them in queueing order.
 std::vector<int> sortedBy(void (*sort)(), const std::vector<int>& depths) {

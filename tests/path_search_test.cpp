@@ -19,20 +19,14 @@
 #include "world/outline.h"
 #include "world/plainscans.h"
 #include "world/region.h"
+#include "support/rng.h"
 
 namespace vh {
 namespace {
 
 constexpr int N = kNavGridSize;
 
-struct Rng {
-    uint32_t state;
-    int below(int n) {
-        state = state * 1664525u + 1013904223u;
-        return (int)(((uint64_t)state * (uint32_t)n) >> 32);
-    }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-};
+using test::Rng;
 
 // A grid of width x height tiles at the origin, each blocked with the given
 // chance in percent; everything beyond it blocked.

@@ -12,18 +12,12 @@
 #include "entity/query.h"
 #include "sim/movement.h"
 #include "world/plainscans.h"
+#include "support/rng.h"
 
 namespace vh {
 namespace {
 
-struct Rng {
-    uint32_t state;
-    int below(int n) {
-        state = state * 1664525u + 1013904223u;
-        return (int)(((uint64_t)state * (uint32_t)n) >> 32);
-    }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-};
+using test::Rng;
 
 struct Body {
     int x, y;

@@ -621,45 +621,6 @@ long long keyDefaultNumber(const KeyDesc& k) {
     }
 }
 
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-bool valueIsInt(const char* value) {
-    if (!value) return true;
-    const char* p = value;
-    while (isBlank(*p)) ++p;
-    if (*p == '+' || *p == '-') ++p;
-    if (!isDigit(*p)) return value[0] == '\0';
-    while (isDigit(*p)) ++p;
-    return *p == '\0';
-}
-
-bool valueIsFloat(const char* value) {
-    if (!value) return true;
-    const char* p = value;
-    while (isBlank(*p)) ++p;
-    if (*p == '+' || *p == '-') ++p;
-    int digits = 0;
-    for (; isDigit(*p); ++p) ++digits;
-    if (*p == '.') {
-        for (++p; isDigit(*p); ++p) ++digits;
-    }
-    if (digits == 0) return value[0] == '\0';
-    if (*p == 'e' || *p == 'E') {
-        const char* e = p + 1;
-        if (*e == '+' || *e == '-') ++e;
-        if (isDigit(*e)) {
-            while (isDigit(*e)) ++e;
-            p = e;
-        }
-    }
-    return *p == '\0';
-}
-
 void dataReadingFile(int file) { dataReading = DataReading{file, nullptr, nullptr}; }
 
 namespace {

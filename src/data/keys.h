@@ -198,11 +198,6 @@ void dataText(int file, const char* section, const char* key, char (&out)[N], co
     dataText(file, section, key, out, N, def);
 }
 
-// Whether the game reads the value as written, without a warning: the
-// grammar of parseInt (blanks, a sign, digits and nothing else; an empty
-// value reads as 0) and of parseFloat, told quietly.
-bool valueIsInt(const char* value);
-bool valueIsFloat(const char* value);
 
 // The row's default as a number (ints, bools, enums) or text.
 long long keyDefaultNumber(const KeyDesc& k);

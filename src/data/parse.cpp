@@ -106,6 +106,16 @@ float parseFloat(const char* value, float def) {
     return v;
 }
 
+bool valueIsInt(const char* value) {
+    int v = 0;
+    return !value || *readInt(value, v) == '\0';
+}
+
+bool valueIsFloat(const char* value) {
+    float v = 0.0f;
+    return !value || *readFloat(value, v) == '\0';
+}
+
 bool parseBool(const char* value, bool def) {
     if (!value || value[0] == '\0') return def;
     return strcmp(value, "yes") == 0 || strcmp(value, "true") == 0;

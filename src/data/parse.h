@@ -12,6 +12,11 @@ using ParseConvert = int (*)(const char* text);
 int parseInt(const char* value, int def);
 float parseFloat(const char* value, float def);
 bool parseBool(const char* value, bool def);
+// Whether parseInt and parseFloat read the value as written, without a
+// warning (blanks, a sign, digits and, for parseFloat, a fraction and an
+// exponent; an empty value reads as 0), told quietly.
+bool valueIsInt(const char* value);
+bool valueIsFloat(const char* value);
 // Index of value in the ";"-separated option list, or def (with a warning
 // when the value is present but matches none).
 int parseEnum(const char* value, const char* options, int def);

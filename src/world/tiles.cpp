@@ -30,17 +30,18 @@ void edgePush(int sprite, int x, int y) {
     pushDrawQueue(entry);
 }
 
-}  // namespace
-
-void tileLayerDrawAll(int layer) {
-    if (layer < RegionLayer_bg || layer > RegionLayer_fg) return;
+// The cells of a tile layer, or nullptr when there is nothing to draw.
+const uint16_t* layerCells(int layer) {
+    if (layer < RegionLayer_bg || layer > RegionLayer_fg || !region.tileset) return nullptr;
     const uint16_t* layers[3] = {region.bg, region.bg2, region.fg};
-    const uint16_t* cells = layers[layer];
-    if (!cells || !region.tileset) return;
+    return layers[layer];
+}
 
+// The non-empty tiles of the given columns and rows, column by column.
+void drawTiles(const uint16_t* cells, int columnFirst, int columnLast, int rowFirst, int rowLast) {
     int perRow = regionTilesPerRow();
-    for (int column = 0; column < region.width; ++column) {
-        for (int row = 0; row < region.height; ++row) {
+    for (int column = columnFirst; column <= columnLast; ++column) {
+        for (int row = rowFirst; row <= rowLast; ++row) {
             int c = cells[row * region.width + column];
             if (c == 0) continue;
             int index = c - 1;
@@ -52,11 +53,17 @@ void tileLayerDrawAll(int layer) {
     }
 }
 
+}  // namespace
+
+void tileLayerDrawAll(int layer) {
+    const uint16_t* cells = layerCells(layer);
+    if (!cells) return;
+    drawTiles(cells, 0, region.width - 1, 0, region.height - 1);
+}
+
 void tileLayerDraw(int layer) {
-    if (layer < RegionLayer_bg || layer > RegionLayer_fg) return;
-    const uint16_t* layers[3] = {region.bg, region.bg2, region.fg};
-    const uint16_t* cells = layers[layer];
-    if (!cells || !region.tileset) return;
+    const uint16_t* cells = layerCells(layer);
+    if (!cells) return;
     SDL_Rect view{0, 0, 0, 0};
     if (app.renderer) SDL_RenderGetViewport(app.renderer, &view);
     if (plainScans.on || view.w <= 0 || view.h <= 0) {
@@ -75,18 +82,7 @@ void tileLayerDraw(int layer) {
     int rowFirst = std::max(0, firstTile(drawOffset.y));
     int rowLast = std::min(region.height - 1, lastTile(drawOffset.y, view.h));
 
-    int perRow = regionTilesPerRow();
-    for (int column = columnFirst; column <= columnLast; ++column) {
-        for (int row = rowFirst; row <= rowLast; ++row) {
-            int c = cells[row * region.width + column];
-            if (c == 0) continue;
-            int index = c - 1;
-            SDL_Rect src{(index % perRow) * kTilePixels, (index / perRow) * kTilePixels, kTilePixels, kTilePixels};
-            SDL_Rect dst{column * kTilePixels + drawOffset.x, row * kTilePixels + drawOffset.y, kTilePixels,
-                         kTilePixels};
-            SDL_RenderCopy(app.renderer, region.tileset, &src, &dst);
-        }
-    }
+    drawTiles(cells, columnFirst, columnLast, rowFirst, rowLast);
 }
 
 void edgeTilesQueue() {

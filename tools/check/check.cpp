@@ -17,6 +17,7 @@
 #include "data/assets.h"
 #include "data/ini.h"
 #include "data/keys.h"
+#include "data/parse.h"
 #include "entity/entity.h"
 #include "entity/prefab.h"
 #include "gfx/font.h"

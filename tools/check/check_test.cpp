@@ -17,6 +17,7 @@
 
 #include "check.h"
 #include "data/keys.h"
+#include "data/parse.h"
 #include "entity/entity.h"
 #include "world/region.h"
 
