@@ -11,6 +11,7 @@
 #include "support/scripted_platform.h"
 #include "support/support.h"
 #include "world/outline.h"
+#include "world/region.h"
 
 namespace vh {
 namespace {
@@ -21,6 +22,7 @@ protected:
         entityStoreStartup();
         _entityResetAll();
         outlinesClear();
+        regionClear();
         inputState = InputState{};
         world = WorldState{};
         world.interactionTarget = -1;
@@ -28,6 +30,7 @@ protected:
     void TearDown() override {
         _entityResetAll();
         randReset();
+        regionClear();
     }
     EntityId solid(int x, int y, int radius, int weight) {
         EntityId e = _entityCreate();
@@ -76,6 +79,43 @@ TEST_F(WorldStepTest, CameraFollowsThePlayerAndStaysWithoutOne) {
     EXPECT_EQ(_componentGet<Position>(other, cPosition)->x, 150);
     EXPECT_EQ(world.cameraX, 5000);
     EXPECT_EQ(world.interactionTarget, -1);
+}
+
+// The canvas is 426 x 240 pixels, so the camera keeps 213 x 120 pixels (3408 x
+// 1920 subpixels) from every edge of the map; a map smaller than the canvas
+// along an axis is centred along it.
+TEST_F(WorldStepTest, CameraStaysInsideTheMap) {
+    struct Case {
+        const char* what;
+        int mapWidth, mapHeight;  // tiles
+        int playerX, playerY;     // subpixels
+        int cameraX, cameraY;
+    };
+    const int w = 80 * 256, h = 64 * 256;  // the shipped map's size
+    const Case cases[] = {
+        {"inside", 80, 64, 9000, 7000, 9000, 7000},
+        {"top-left corner", 80, 64, 100, 50, 3408, 1920},
+        {"top-right corner", 80, 64, w - 1, 0, w - 3408, 1920},
+        {"bottom-left corner", 80, 64, 0, h, 3408, h - 1920},
+        {"bottom-right corner", 80, 64, w, h, w - 3408, h - 1920},
+        {"just inside the right margin", 80, 64, w - 3409, 7000, w - 3409, 7000},
+        {"beyond the map", 80, 64, -5000, h + 5000, 3408, h - 1920},
+        {"narrow and short: centred", 20, 10, 100, 2500, 20 * 128, 10 * 128},
+        {"wide but short", 100, 10, 100, 100, 3408, 10 * 128},
+        {"as high as the canvas", 30, 15, 3000, 0, 3408, 1920},
+        {"no map: follows", 0, 0, -700, 90000, -700, 90000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        region.width = c.mapWidth;
+        region.height = c.mapHeight;
+        EntityId player = solid(c.playerX, c.playerY, 0, 10);
+        _componentAdd(player, cPlayer);
+        worldStep();
+        EXPECT_EQ(world.cameraX, c.cameraX);
+        EXPECT_EQ(world.cameraY, c.cameraY);
+        _entityDestroy(player);
+    }
 }
 
 TEST_F(WorldStepTest, PrevPositionIsBeforeTheStepsDisplacementNotItsCorrections) {

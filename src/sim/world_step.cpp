@@ -1,8 +1,10 @@
 #include "sim/world_step.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "entity/query.h"
+#include "main/app.h"
 #include "sim/actions.h"
 #include "sim/boss.h"
 #include "sim/combat.h"
@@ -11,6 +13,7 @@
 #include "sim/movement.h"
 #include "sim/particles.h"
 #include "sim/pickups.h"
+#include "world/region.h"
 
 namespace vh {
 
@@ -38,13 +41,28 @@ ActionState actionState(EntityId e) {
 
 namespace {
 
-// The camera centres on the player and stays where it was without one.
+constexpr int kPixelSubpixels = 16;
+constexpr int kTileSubpixels = 16 * kPixelSubpixels;
+
+// The camera's place along one axis of the map: on the player, but never so
+// near an edge that the canvas shows what lies beyond it. A map narrower than
+// the canvas sits in its middle. Without a map it simply follows.
+int cameraAxis(int player, int mapTiles, int canvasPixels) {
+    if (mapTiles <= 0) return player;
+    int64_t map = (int64_t)mapTiles * kTileSubpixels;
+    int64_t half = (int64_t)canvasPixels / 2 * kPixelSubpixels;
+    if (map <= 2 * half) return (int)(map / 2);
+    return (int)std::clamp<int64_t>(player, half, map - half);
+}
+
+// The camera centres on the player, held inside the map, and stays where it
+// was without one.
 void cameraFollow() {
     EntityId player = findPlayer();
     if (!_entityValid(player)) return;
     const auto* pos = _componentGet<Position>(player, cPosition);
-    world.cameraX = pos ? pos->x : 0;
-    world.cameraY = pos ? pos->y : 0;
+    world.cameraX = cameraAxis(pos ? pos->x : 0, region.width, kCanvasWidth);
+    world.cameraY = cameraAxis(pos ? pos->y : 0, region.height, kCanvasHeight);
 }
 
 }  // namespace
