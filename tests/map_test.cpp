@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "data/ini.h"
@@ -113,6 +117,61 @@ TEST(MapTest, ObjectsNamePrefabsAndStartOnOpenGround) {
     iniClear();
     EXPECT_EQ(count["player"], 1);
     EXPECT_GE(count["slime"], 3);
+}
+
+// What the player sees is what stops him: every solid ground cell shows
+// something that stands there (a prop, trunk or wall of the house in bg2, a
+// roof over it in fg, or water, rock or wood in bg, at least half of a
+// terrain edge), and no open cell shows a prop or more than a corner of
+// water or rock. Tiles are told apart by their names in the editor's tile set.
+TEST(MapTest, SolidCellsShowAnObstacleAndOpenCellsShowNone) {
+    std::ifstream tsx("assets/regions/tsDEMONew.tsx");
+    std::stringstream text;
+    text << tsx.rdbuf();
+    std::map<uint32_t, std::string> names;  // by drawn cell value
+    std::regex tile(R"re(<tile id="(\d+)" type="([^"]*)")re");
+    std::string all = text.str();
+    for (std::sregex_iterator i(all.begin(), all.end(), tile), end; i != end; ++i)
+        names[uint32_t(std::stoi((*i)[1])) + kArtFirstGid] = (*i)[2];
+    ASSERT_GT(names.size(), 100u);
+
+    TiledMap map = loadShipped();
+    const TiledLayer* ground = findLayer(map, "ground");
+    const TiledLayer* bg = findLayer(map, "bg");
+    const TiledLayer* bg2 = findLayer(map, "bg2");
+    const TiledLayer* fg = findLayer(map, "fg");
+    ASSERT_TRUE(ground && bg && bg2 && fg);
+    // How many of a cell's four corners show an obstacle. A roof counts on
+    // solid cells only: its top row overhangs ground the hero walks behind.
+    auto obstacleCorners = [&](size_t i, bool roofs) {
+        const std::string& prop = names[bg2->data[i]];
+        if (bg2->data[i] != 0) return prop.rfind("bridge/", 0) == 0 ? 0 : 4;
+        if (roofs && fg->data[i] != 0 && names[fg->data[i]].rfind("roof/", 0) == 0) return 4;
+        const std::string& floor = names[bg->data[i]];
+        for (const char* whole : {"water", "water2", "rock", "forest"})
+            if (floor == whole) return 4;
+        for (const char* edge : {"shore/", "cliff/", "crag/"}) {
+            if (floor.rfind(edge, 0) == 0) {
+                int n = 0;
+                for (char c : floor.substr(floor.find('/') + 1)) n += c == '1';
+                return n;
+            }
+        }
+        return 0;
+    };
+    std::vector<std::string> hidden, walkable;
+    for (int y = 0; y < map.height; ++y) {
+        for (int x = 0; x < map.width; ++x) {
+            size_t i = size_t(y * map.width + x);
+            bool solid = solidGround(ground->data[i]);
+            int corners = obstacleCorners(i, solid);
+            std::string where = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + names[bg->data[i]];
+            if (solid && corners < 2) hidden.push_back(where);
+            if (!solid && corners > 1) walkable.push_back(where);
+        }
+    }
+    EXPECT_EQ(hidden, std::vector<std::string>{}) << "solid, but nothing stands there";
+    EXPECT_EQ(walkable, std::vector<std::string>{}) << "an obstacle drawn on open ground";
 }
 
 // The tall grass needs both halves of each of its four shapes.
