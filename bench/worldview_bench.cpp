@@ -1,15 +1,23 @@
 // Drawing a tile layer against handing every tile to the renderer (see
 // pair.h), on the software renderer: full layers of 32, 64 and 128 tiles a
 // side, the largest map path finding covers, of which about 27 x 15 tiles
-// are on the canvas.
+// are on the canvas. Then the whole world pass on the shipped map.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <vector>
+
+#include "entity/query.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
 #include "pair.h"
+#include "rpg/gameui.h"
+#include "scene.h"
+#include "sim/world_step.h"
 #include "world/region.h"
 #include "world/tiles.h"
+#include "world/worldview.h"
 
 namespace {
 
@@ -49,5 +57,46 @@ void BM_TileLayerDraw(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_TileLayerDraw)->ArgName("tiles")->Arg(32)->Arg(64)->Arg(128)->UseManualTime();
+
+// The world pass alone, drawn again and again over a still world: the shipped
+// scene as Play starts it, the same with the hero standing under a roof, and
+// the hero with 255 slimes around him after five seconds of closing in.
+// Times are the median of 600 passes; allocs_per_pass counts operator new.
+void BM_WorldDraw(benchmark::State& state) {
+    using namespace vh;
+    bench::sceneLoad();
+    int scene = (int)state.range(0);
+    if (scene == 2) {
+        bench::sceneSwarm(255);
+        for (int i = 0; i < 300; ++i) worldStep();
+    } else {
+        bench::sceneShipped();
+    }
+    if (scene == 1) {
+        // The middle of the roof north-east of the plaza: tile (27, 37).
+        Position* hero = _componentGet<Position>(findPlayer(), cPosition);
+        hero->x = world.cameraX = 27 * 256 + 128;
+        hero->y = world.cameraY = 37 * 256 + 128;
+    }
+    gameUi.hitstopFrames = 0;
+    SDL_SetRenderTarget(app.renderer, app.canvas);
+    std::vector<double> times;
+    times.reserve(600);
+    long long allocations = 0;
+    for (auto _ : state) {
+        times.clear();
+        long long before = bench::heapAllocations();
+        for (int i = 0; i < 600; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            worldDraw();
+            SDL_RenderFlush(app.renderer);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        allocations = bench::heapAllocations() - before;
+    }
+    state.counters["median_us"] = bench::medianOf(times) * 1e6;
+    state.counters["allocs_per_pass"] = (double)allocations / 600;
+}
+BENCHMARK(BM_WorldDraw)->ArgName("scene")->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

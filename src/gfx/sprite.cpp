@@ -138,6 +138,86 @@ int canvasCoord(long long v) {
     return static_cast<int>(v < -kFar ? -kFar : v > kFar ? kFar : v);
 }
 
+// Where a sprite drawn with its pivot at (x, y) lands, w and h being the
+// drawn size (-1: the sprite's own). Callers may pass any place; what lands
+// far off the canvas is held there instead of wrapping around onto it.
+SDL_Rect spriteRect(const SpriteDef& s, int x, int y, int w, int h) {
+    return SDL_Rect{canvasCoord(static_cast<long long>(drawOffset.x) + x - s.originX),
+                    canvasCoord(static_cast<long long>(drawOffset.y) + y - s.originY), w == -1 ? s.w : w,
+                    h == -1 ? s.h : h};
+}
+
+// The sprite a queue entry shows, or -1, and the y of its pivot on the
+// canvas before drawOffset: its feet raised by its height.
+int entrySprite(const DrawQueueEntry& q) {
+    if (q.kind == DrawKind_sprite) return q.index;
+    if (q.kind == DrawKind_animation && q.index >= 0 && q.index < animations.count) {
+        return animationFrameSprite(q.index, q.tick);
+    }
+    return -1;
+}
+int entryPivotY(const DrawQueueEntry& q) {
+    // Far-flung particles come with heights at the int limits.
+    return canvasCoord(static_cast<long long>(q.y) - q.z);
+}
+
+// The masks of the images loaded last, oldest overwritten first.
+constexpr int kMaxImageMasks = 64;
+struct ImageMasks {
+    ImageMask entries[kMaxImageMasks];
+    int next;
+    const ImageMask* last;  // the one found last
+};
+ImageMasks imageMasks;
+
+// A pixel is drawn unless it is the colour key, or (in an image with an
+// alpha channel) less than half opaque.
+void imageMaskKeep(const SDL_Texture* texture, SDL_Surface* surface) {
+    ImageMask* slot = nullptr;
+    // A texture released and made again may come back at the same address.
+    for (ImageMask& m : imageMasks.entries) {
+        if (m.texture == texture) slot = &m;
+    }
+    if (!slot) {
+        slot = &imageMasks.entries[imageMasks.next];
+        imageMasks.next = (imageMasks.next + 1) % kMaxImageMasks;
+    }
+    free(slot->opaque);
+    *slot = ImageMask{texture, 0, 0, nullptr};
+    imageMasks.last = nullptr;
+    int w = surface->w, h = surface->h;
+    auto* opaque = static_cast<uint8_t*>(malloc(static_cast<size_t>(w) * static_cast<size_t>(h) + 1));
+    if (!opaque) return;
+    Uint32 key = 0;
+    bool keyed = SDL_GetColorKey(surface, &key) == 0;
+    const SDL_PixelFormat* format = surface->format;
+    int bytes = format->BytesPerPixel;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < w; ++x) {
+            const Uint8* p = row + x * bytes;
+            Uint32 value = 0;
+            if (bytes == 1) value = p[0];
+            if (bytes == 2) value = *reinterpret_cast<const Uint16*>(p);
+            if (bytes == 3) {
+                value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16)
+                                                        : (p[2] | p[1] << 8 | p[0] << 16);
+            }
+            if (bytes == 4) value = *reinterpret_cast<const Uint32*>(p);
+            bool drawn = !(keyed && value == key);
+            if (drawn && format->Amask) {
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(value, format, &r, &g, &b, &a);
+                drawn = a >= 128;
+            }
+            opaque[y * w + x] = drawn ? 1 : 0;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    *slot = ImageMask{texture, w, h, opaque};
+}
+
 }  // namespace
 
 SDL_Texture* loadImage(const char* path, const char* user) {
@@ -170,6 +250,7 @@ SDL_Texture* loadImage(const char* path, const char* user) {
     // Pure black is the transparent colour of every image.
     SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_Texture* texture = SDL_CreateTextureFromSurface(app.renderer, surface);
+    if (texture) imageMaskKeep(texture, surface);
     SDL_FreeSurface(surface);
     if (!texture) fatalImage(path, user);
     return texture;
@@ -220,11 +301,7 @@ void drawSprite(int sprite, int x, int y, int w, int h) {
                                static_cast<Uint8>(spriteTint.g & 255), static_cast<Uint8>(spriteTint.b & 255));
     }
     SDL_Rect src{s.x, s.y, s.w, s.h};
-    // Callers may pass any place; what lands far off the canvas is held there
-    // instead of wrapping around onto it.
-    SDL_Rect dst{canvasCoord(static_cast<long long>(drawOffset.x) + x - s.originX),
-                 canvasCoord(static_cast<long long>(drawOffset.y) + y - s.originY), w == -1 ? s.w : w,
-                 h == -1 ? s.h : h};
+    SDL_Rect dst = spriteRect(s, x, y, w, h);
     SDL_RenderCopyEx(app.renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(s.flip & 3));
     // Images are shared between sprites, so the modulation must not outlive this draw.
     if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -257,15 +334,38 @@ void drawQueueDraw() {
     for (int i = 0; i < n; ++i) {
         const DrawQueueEntry& q = e[i];
         if (q.tinted) spriteTint = SpriteTint{true, q.r, q.g, q.b};
-        // Far-flung particles come with heights at the int limits.
-        int y = canvasCoord(static_cast<long long>(q.y) - q.z);
-        if (q.kind == DrawKind_sprite) {
-            drawSprite(q.index, q.x, y);
-        } else if (q.kind == DrawKind_animation && q.index >= 0 && q.index < animations.count) {
-            drawSprite(animationFrameSprite(q.index, q.tick), q.x, y);
-        }
+        drawSprite(entrySprite(q), q.x, entryPivotY(q));
         spriteTint.enabled = false;
     }
+}
+
+DrawPlace drawQueuePlace(const DrawQueueEntry& entry) {
+    int sprite = entrySprite(entry);
+    const ImageMask* mask = spriteMask(sprite);
+    if (!mask) return DrawPlace{nullptr, 0, 0, 0, 0, 0, 0, 0};
+    const SpriteDef& s = sprites.entries[sprite];
+    SDL_Rect r = spriteRect(s, entry.x, entryPivotY(entry), -1, -1);
+    return DrawPlace{mask, r.x, r.y, r.w, r.h, s.x, s.y, s.flip & 3};
+}
+
+const ImageMask* imageMask(const SDL_Texture* texture) {
+    if (!texture) return nullptr;
+    // Most lookups in a row ask for the same image.
+    if (imageMasks.last && imageMasks.last->texture == texture) return imageMasks.last;
+    for (const ImageMask& m : imageMasks.entries) {
+        if (m.texture == texture && m.opaque) {
+            imageMasks.last = &m;
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+const ImageMask* spriteMask(int sprite) {
+    if (!spriteValid(sprite)) return nullptr;
+    int image = sprites.entries[sprite].image;
+    if (image < 0 || image >= spriteImages.count) return nullptr;
+    return imageMask(spriteImages.entries[image].texture);
 }
 
 void flushDrawQueue() {

@@ -72,6 +72,14 @@ extern SpriteTint spriteTint;
 
 enum DrawKind : int { DrawKind_sprite, DrawKind_animation };
 
+// What an entry is to the silhouettes of the hero and the enemies, which
+// show where something drawn after them hides them. Scenery (what stands in
+// the world: trees, houses, villagers, the boss, tall grass) hides what it
+// is drawn over; the hero and the enemies are shown through it and hide
+// nothing; effects (particles, the marks over heads, loot) neither hide nor
+// are shown.
+enum DrawRole : int { DrawRole_scenery, DrawRole_hero, DrawRole_enemy, DrawRole_effect };
+
 struct DrawQueueEntry {
     int kind;       // DrawKind
     int x;          // pivot x, before drawOffset
@@ -81,6 +89,7 @@ struct DrawQueueEntry {
     int r, g, b;
     int index;      // sprite (kind 0) or animation (kind 1)
     int tick;       // animation frame counter (kind 1)
+    int role = DrawRole_scenery;  // DrawRole
 };
 
 // Filled by the world pass each frame, then sorted and drawn by flushDrawQueue.
@@ -112,6 +121,43 @@ void drawSprite(int sprite, int x, int y, int w = -1, int h = -1);
 
 // The sprite an animation shows at a frame counter, or -1.
 int animationFrameSprite(int animation, int tick);
+
+// Which pixels of an image are drawn: opaque[y * w + x] is 1 where the image
+// has colour and 0 where it is transparent (pure black). loadImage keeps one
+// for each image it loads, found again by the texture; the last 64 images
+// loaded are remembered.
+struct ImageMask {
+    const SDL_Texture* texture;
+    int w, h;
+    uint8_t* opaque;
+};
+const ImageMask* imageMask(const SDL_Texture* texture);
+// The mask of the image a sprite is cut from, or nullptr.
+const ImageMask* spriteMask(int sprite);
+
+// Where drawing a queue entry puts which pixels: the canvas rectangle its
+// sprite is copied to (drawOffset added), the sprite's rectangle in its image
+// and its flip, and the mask of that image; no mask when the entry draws
+// nothing, or nothing known pixel by pixel.
+struct DrawPlace {
+    const ImageMask* mask;
+    int x, y, w, h;  // on the canvas
+    int srcX, srcY;  // top-left in the image
+    int flip;        // SpriteFlip
+};
+DrawPlace drawQueuePlace(const DrawQueueEntry& entry);
+// Whether a place draws its pixel at canvas (x, y), which lies inside it.
+inline bool drawPlaceOpaque(const DrawPlace& p, int x, int y) {
+    int u = x - p.x, v = y - p.y;
+    if (p.flip & SpriteFlip_x) u = p.w - 1 - u;
+    if (p.flip & SpriteFlip_y) v = p.h - 1 - v;
+    u += p.srcX;
+    v += p.srcY;
+    // A sprite reaching out of its image (a slip in the data) is taken to
+    // draw nothing out there.
+    if (u < 0 || v < 0 || u >= p.mask->w || v >= p.mask->h) return false;
+    return p.mask->opaque[v * p.mask->w + u] != 0;
+}
 
 // Sorts the queue by y (selection sort: equal keys end where it leaves them)
 // and draws every entry.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -99,6 +100,16 @@ void entryTint(DrawQueueEntry& entry, EntityId e) {
     entry.b = kHighlightB;
 }
 
+// The hero and the enemies are shown through what hides them; loot lying
+// about or flying to its finder hides nothing; everything else that stands
+// in the world hides what it is drawn over.
+int entityRole(EntityId e) {
+    if (_componentGet(e, cPlayer)) return DrawRole_hero;
+    if (_componentGet(e, cEnemy)) return DrawRole_enemy;
+    if (_componentGet(e, cCollectible) || _componentGet(e, cPickup)) return DrawRole_effect;
+    return DrawRole_scenery;
+}
+
 // A weapon skill may bring moves of its own; every other attack shows the
 // animator's attack list.
 int attackAnimation(EntityId e, const Animator& anim) {
@@ -135,6 +146,7 @@ void animatorsQueue() {
         entry.z = pos->z;
         entry.index = attackAnimation(e, *anim);
         entry.tick = anim->frame;
+        entry.role = entityRole(e);
         entryTint(entry, e);
         // A hit stop freezes the animations along with the world.
         if (pushDrawQueue(entry) && gameUi.hitstopFrames == 0) anim->frame += 1;
@@ -166,6 +178,7 @@ void spritesQueue() {
         entry.y = pos->y / kSubpixels + sprite->offsetY;
         entry.z = height;
         entry.index = sprite->sprite;
+        entry.role = entityRole(e);
         entryTint(entry, e);
         pushDrawQueue(entry);
     }
@@ -183,6 +196,7 @@ void markQueue(const char* name, int x, int y, int z) {
     entry.y = y / kSubpixels + 1;
     entry.z = z;
     entry.index = sprite;
+    entry.role = DrawRole_effect;
     pushDrawQueue(entry);
 }
 
@@ -296,6 +310,223 @@ void pathTestDraw() {
     }
 }
 
+// Silhouettes. Where scenery drawn after them, or a tile of the upper layer,
+// hides the hero or an enemy, their hidden pixels are drawn once more over
+// everything as a flat see-through shade in their own colour, with the edge
+// of their shape firmer, so the player always sees where they stand. An
+// enemy over the hero hides him too; the hero and the enemies show nothing
+// of each other through themselves. Where nothing hides them they look as
+// they always do.
+struct Rgba {
+    Uint8 r, g, b, a;
+};
+struct SilhouetteLook {
+    Rgba fill, edge;
+};
+constexpr SilhouetteLook kHeroLook{{241, 252, 214, 96}, {241, 252, 214, 224}};
+constexpr SilhouetteLook kEnemyLook{{255, 72, 72, 96}, {255, 72, 72, 224}};
+
+constexpr int kSilhouetteRuns = 512;  // rectangles handed to the renderer at once
+constexpr int kShapeWidth = kCanvasWidth + 2;
+constexpr int kShapeHeight = kCanvasHeight + 2;
+
+struct Silhouettes {
+    int scenery[kDrawQueueCapacity];       // the queue's scenery entries, in drawing order
+    int sceneryOrEnemy[kDrawQueueCapacity];  // what can hide the hero, in drawing order
+    DrawPlace places[kDrawQueueCapacity];  // of each queue entry, once worked out this pass
+    unsigned placePass[kDrawQueueCapacity];
+    unsigned pass;
+    // Over the canvas box of the one being shown: its pixels that something
+    // hides, and its own shape with a pixel of margin all round.
+    uint8_t hidden[kCanvasWidth * kCanvasHeight];
+    uint8_t shape[kShapeWidth * kShapeHeight];
+    SDL_Rect fill[kSilhouetteRuns], edge[kSilhouetteRuns];
+    int fillCount, edgeCount;
+};
+Silhouettes silhouettes;
+
+const DrawPlace& placeOf(int i) {
+    Silhouettes& s = silhouettes;
+    if (s.placePass[i] != s.pass) {
+        s.places[i] = drawQueuePlace(drawQueue.entries[i]);
+        s.placePass[i] = s.pass;
+    }
+    return s.places[i];
+}
+
+SDL_Rect overlap(const SDL_Rect& a, int x, int y, int w, int h) {
+    int left = std::max(a.x, x), top = std::max(a.y, y);
+    int right = std::min(a.x + a.w, x + w), bottom = std::min(a.y + a.h, y + h);
+    return SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// Marks the pixels of the box that a place draws over. `any` tells whether
+// the box's marks were cleared yet this time.
+void hide(const DrawPlace& p, const SDL_Rect& box, bool* any) {
+    SDL_Rect o = overlap(box, p.x, p.y, p.w, p.h);
+    if (o.w == 0 || o.h == 0) return;
+    uint8_t* hidden = silhouettes.hidden;
+    if (!*any) {
+        std::fill(hidden, hidden + box.w * box.h, 0);
+        *any = true;
+    }
+    for (int y = o.y; y < o.y + o.h; ++y) {
+        uint8_t* row = hidden + (y - box.y) * box.w;
+        for (int x = o.x; x < o.x + o.w; ++x) {
+            if (drawPlaceOpaque(p, x, y)) row[x - box.x] = 1;
+        }
+    }
+}
+
+// The tiles of the upper layer over the box.
+void hideByUpperLayer(const ImageMask* tiles, const SDL_Rect& box, bool* any) {
+    const uint16_t* cells = region.fg;
+    int perRow = regionTilesPerRow();
+    if (!cells || !tiles || perRow <= 0) return;
+    auto tileOf = [](int canvas, int offset) {
+        return static_cast<int>(std::floor((static_cast<double>(canvas) - offset) / kTilePixels));
+    };
+    int columnFirst = std::max(0, tileOf(box.x, drawOffset.x));
+    int columnLast = std::min(region.width - 1, tileOf(box.x + box.w - 1, drawOffset.x));
+    int rowFirst = std::max(0, tileOf(box.y, drawOffset.y));
+    int rowLast = std::min(region.height - 1, tileOf(box.y + box.h - 1, drawOffset.y));
+    for (int row = rowFirst; row <= rowLast; ++row) {
+        for (int column = columnFirst; column <= columnLast; ++column) {
+            int c = cells[row * region.width + column];
+            if (c == 0) continue;
+            int index = c - 1;
+            DrawPlace tile{tiles,       column * kTilePixels + drawOffset.x, row * kTilePixels + drawOffset.y,
+                           kTilePixels, kTilePixels,
+                           (index % perRow) * kTilePixels, (index / perRow) * kTilePixels, SpriteFlip_none};
+            hide(tile, box, any);
+        }
+    }
+}
+
+void runsFlush(const SilhouetteLook& look) {
+    Silhouettes& s = silhouettes;
+    if (s.fillCount > 0) {
+        SDL_SetRenderDrawColor(app.renderer, look.fill.r, look.fill.g, look.fill.b, look.fill.a);
+        SDL_RenderFillRects(app.renderer, s.fill, s.fillCount);
+    }
+    if (s.edgeCount > 0) {
+        SDL_SetRenderDrawColor(app.renderer, look.edge.r, look.edge.g, look.edge.b, look.edge.a);
+        SDL_RenderFillRects(app.renderer, s.edge, s.edgeCount);
+    }
+    s.fillCount = s.edgeCount = 0;
+}
+
+void runAdd(SDL_Rect* runs, int* count, int x, int y, int w, const SilhouetteLook& look) {
+    if (*count == kSilhouetteRuns) runsFlush(look);
+    runs[(*count)++] = SDL_Rect{x, y, w, 1};
+}
+
+// The hidden pixels of one place, row by row in runs: its edge where a
+// pixel beside it (not across a corner) is none of its own, the fill inside.
+void shade(const DrawPlace& me, const SDL_Rect& box, const SilhouetteLook& look) {
+    Silhouettes& s = silhouettes;
+    int stride = box.w + 2;
+    for (int y = -1; y <= box.h; ++y) {
+        uint8_t* row = s.shape + (y + 1) * stride + 1;
+        int cy = box.y + y;
+        bool inRows = cy >= me.y && cy < me.y + me.h;
+        for (int x = -1; x <= box.w; ++x) {
+            int cx = box.x + x;
+            row[x] = inRows && cx >= me.x && cx < me.x + me.w && drawPlaceOpaque(me, cx, cy) ? 1 : 0;
+        }
+    }
+    for (int y = 0; y < box.h; ++y) {
+        const uint8_t* shape = s.shape + (y + 1) * stride + 1;
+        const uint8_t* hidden = s.hidden + y * box.w;
+        int runStart = 0, runKind = 0;  // 0 none, 1 fill, 2 edge
+        for (int x = 0; x <= box.w; ++x) {
+            int kind = 0;
+            if (x < box.w && shape[x] && hidden[x]) {
+                bool edge = !shape[x - 1] || !shape[x + 1] || !shape[x - stride] || !shape[x + stride];
+                kind = edge ? 2 : 1;
+            }
+            if (kind == runKind) continue;
+            if (runKind == 1) runAdd(s.fill, &s.fillCount, box.x + runStart, box.y + y, x - runStart, look);
+            if (runKind == 2) runAdd(s.edge, &s.edgeCount, box.x + runStart, box.y + y, x - runStart, look);
+            runStart = x;
+            runKind = kind;
+        }
+    }
+    runsFlush(look);
+}
+
+// How far above its feet any sprite can reach, given its height z: z plus
+// the largest pivot depth of any sprite.
+int spritesReachAboveFeet() {
+    int deepest = INT_MIN;
+    int n = std::min(sprites.count, kMaxSprites);
+    for (int i = 0; i < n; ++i) deepest = std::max(deepest, sprites.entries[i].originY);
+    return deepest;
+}
+
+// The entries of a cover list (in drawing order) drawn after queue place i
+// over the box, marked; `reach` is how far any of them reaches above its feet.
+void hideByQueue(const int* covers, int count, int* after, int i, long long reach, const SDL_Rect& box,
+                 bool* any) {
+    const DrawQueueEntry* e = drawQueue.entries;
+    while (*after < count && covers[*after] <= i) ++*after;
+    for (int k = *after; k < count; ++k) {
+        int j = covers[k];
+        if (static_cast<long long>(e[j].y) + drawOffset.y - reach >= box.y + box.h) break;
+        const DrawPlace& p = placeOf(j);
+        if (p.mask) hide(p, box, any);
+    }
+}
+
+void silhouettesDraw() {
+    Silhouettes& s = silhouettes;
+    const DrawQueueEntry* e = drawQueue.entries;
+    int n = std::min(drawQueue.count, kDrawQueueCapacity);
+    int sceneryCount = 0, coverCount = 0;
+    bool anyoneShown = false;
+    long long highest = LLONG_MIN;  // the largest z of what can hide anyone
+    for (int i = 0; i < n; ++i) {
+        int role = e[i].role;
+        if (role == DrawRole_scenery) s.scenery[sceneryCount++] = i;
+        if (role == DrawRole_scenery || role == DrawRole_enemy) {
+            s.sceneryOrEnemy[coverCount++] = i;
+            highest = std::max(highest, static_cast<long long>(e[i].z));
+        }
+        if (role == DrawRole_hero || role == DrawRole_enemy) anyoneShown = true;
+    }
+    if (!anyoneShown) return;
+    const ImageMask* tiles = region.fg ? imageMask(region.tileset) : nullptr;
+    if (coverCount == 0 && !tiles) return;
+    // Cover whose feet lie this far below a box's bottom cannot reach up into it.
+    long long reach = coverCount > 0 ? highest + spritesReachAboveFeet() : 0;
+
+    SDL_BlendMode mode;
+    Uint8 r, g, b, a;
+    SDL_GetRenderDrawBlendMode(app.renderer, &mode);
+    SDL_GetRenderDrawColor(app.renderer, &r, &g, &b, &a);
+    SDL_SetRenderDrawBlendMode(app.renderer, SDL_BLENDMODE_BLEND);
+    s.pass += 1;
+    int sceneryAfter = 0, coverAfter = 0;  // the first of each list drawn after the one being shown
+    for (int i = 0; i < n; ++i) {
+        bool hero = e[i].role == DrawRole_hero;
+        if (!hero && e[i].role != DrawRole_enemy) continue;
+        const DrawPlace& me = placeOf(i);
+        if (!me.mask) continue;
+        SDL_Rect box = overlap(SDL_Rect{0, 0, kCanvasWidth, kCanvasHeight}, me.x, me.y, me.w, me.h);
+        if (box.w == 0 || box.h == 0) continue;
+        bool any = false;
+        if (hero) {
+            hideByQueue(s.sceneryOrEnemy, coverCount, &coverAfter, i, reach, box, &any);
+        } else {
+            hideByQueue(s.scenery, sceneryCount, &sceneryAfter, i, reach, box, &any);
+        }
+        hideByUpperLayer(tiles, box, &any);
+        if (any) shade(me, box, hero ? kHeroLook : kEnemyLook);
+    }
+    SDL_SetRenderDrawBlendMode(app.renderer, mode);
+    SDL_SetRenderDrawColor(app.renderer, r, g, b, a);
+}
+
 }  // namespace
 
 bool pushDrawQueue(const DrawQueueEntry& entry) {
@@ -334,13 +565,18 @@ void worldDraw() {
         wallProbeDraw();
     }
     if (config.showNavGrid) pathsShow();
+    int particlesFirst = std::min(drawQueue.count, kDrawQueueCapacity);
     particlesQueue();
+    for (int i = particlesFirst; i < std::min(drawQueue.count, kDrawQueueCapacity); ++i) {
+        drawQueue.entries[i].role = DrawRole_effect;
+    }
     edgeTilesQueue();
     // flushDrawQueue's order, found without its selection sort.
     drawQueueOrder();
     drawQueueDraw();
 
     tileLayerDraw(RegionLayer_fg);
+    silhouettesDraw();
     if (config.showNavGrid) pathTestDraw();
     drawOffset = DrawOffset{0, 0};
 }
