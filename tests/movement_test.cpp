@@ -304,8 +304,9 @@ TEST_F(MovementTest, SolidsEndAtTheirRadiusFromTheWallOnTheOpenSide) {
         // then off each wall in turn.
         {"behind the corner", &kRoom, {200, 200}, 128, {384, 384}},
         // Outside the block's corner: away from the corner point, not along its
-        // bisector.
-        {"by a block's corner", &kPillar, {1100, 450}, 128, {1123, 431}},
+        // bisector, on the line to the solid and rounded outwards, so it ends
+        // no nearer than its radius (100, -81 from the corner).
+        {"by a block's corner", &kPillar, {1100, 450}, 128, {1124, 431}},
         {"no radius, in the open", &kRoom, {700, 300}, 0, {700, 300}},
         {"no radius, inside the wall", &kRoom, {700, 200}, 0, {700, 256}},
         {"no outlines", nullptr, {-500, -500}, 128, {-500, -500}},

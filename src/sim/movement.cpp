@@ -557,7 +557,17 @@ void wallsSettle(const Solid* solid, Position* pos) {
         if (!n.behind && n.distSq != 0) {
             // INT_MAX: no outlines at all, or none within 181 tiles.
             if (n.distSq == INT_MAX || n.distSq >= r2) break;
-            a = directionDegrees(n.x, n.y, pos->x, pos->y);
+            // Straight away from the wall point, on the exact line to the
+            // solid, each axis rounded away from the point. A direction in
+            // whole degrees would lean a solid grazing a corner towards the
+            // corner's own level, step after step, until it stood head-on
+            // against it and could go neither way.
+            double dx = (double)pos->x - n.x, dy = (double)pos->y - n.y;
+            double scale = (double)solid->radius / std::sqrt((double)n.distSq);
+            double x = dx * scale, y = dy * scale;
+            pos->x = positionHold((int64_t)n.x + (int64_t)(x < 0 ? std::floor(x) : std::ceil(x)));
+            pos->y = positionHold((int64_t)n.y + (int64_t)(y < 0 ? std::floor(y) : std::ceil(y)));
+            continue;
         } else {
             // Inside the wall or exactly on it: the way out is the normal.
             a = n.normal;
