@@ -8,6 +8,7 @@
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
+#include "entity/spawn.h"
 #include "gfx/sprite.h"
 #include "main/log.h"
 #include "sim/boss.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         dir_.write("assets/prefabs.ini",
                    "[hero]\ncontroller = player\n"
-                   "[slime]\nactor = yes\nsolid = no\n"
+                   "[slime]\nactor = yes\ncontroller = enemy\nfaction = 1\nsolid = no\n"
                    "[boss_spawn]\nactor = yes\ntentacle = yes\nsolid = no\n");
         {
             InDirectory in(dir_.path());
@@ -96,6 +97,27 @@ protected:
         }
         _queryEnd();
         return out;
+    }
+    // Destroys every summons whose prefab passes the test.
+    template <class Test>
+    void slay(Test test) {
+        std::vector<EntityId> doomed;
+        EntityId e = 0;
+        Name* name = nullptr;
+        _queryEntity(&e);
+        _queryColumn(cName, &name);
+        _queryBegin();
+        while (_queryNext()) {
+            std::string n = name->name;
+            if (test(n.substr(0, n.find('.')))) doomed.push_back(e);
+        }
+        _queryEnd();
+        for (EntityId d : doomed) _entityDestroy(d);
+    }
+    int count(const std::string& prefab) {
+        int n = 0;
+        for (const Summon& s : summons()) n += s.prefab == prefab;
+        return n;
     }
     // Steps the boss until it has summoned, returning the counter values at
     // which each summon appeared.
@@ -188,10 +210,15 @@ TEST_F(BossTest, TheTentaclePhaseSummonsThreeAtCounterTenFromTheRandomSequence) 
 }
 
 TEST_F(BossTest, SummonsLandBelowTheBossWithinTheirRanges) {
-    // Many waves from the running sequence: every offset stays in range.
+    // Many waves from the running sequence, each summons slain at once so
+    // the next comes: every offset stays in range.
     actor().hp = 1;
-    for (int i = 0; i < 3000; ++i) systemBoss();
-    std::vector<Summon> got = summons();
+    std::vector<Summon> got;
+    for (int i = 0; i < 3000; ++i) {
+        systemBoss();
+        for (const Summon& s : summons()) got.push_back(s);
+        slay([](const std::string&) { return true; });
+    }
     EXPECT_GT(got.size(), 30u);
     for (const Summon& s : got) {
         EXPECT_TRUE(s.dx >= -500 && s.dx <= 499) << s.dx;
@@ -207,9 +234,9 @@ TEST_F(BossTest, EachTentacleKilledOpensAWindowAndCostsAPoint) {
         int hpLost;
     };
     const Case cases[] = {
-        {"one tentacle", {0}, 50, 1},
-        {"three, each inside the running window", {0, 10, 20}, 300, 3},
-        {"the second after the first window closed", {0, 60}, 100, 2},
+        {"one tentacle", {0}, kBossWindow, 1},
+        {"three, each inside the running window", {0, 10, 20}, 2 * kBossWindow + kBossThirdWindow, 3},
+        {"the second after the first window closed", {0, kBossWindow + 10}, 2 * kBossWindow, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,7 +246,7 @@ TEST_F(BossTest, EachTentacleKilledOpensAWindowAndCostsAPoint) {
         for (int i = 0; i < 20; ++i) systemBoss();
         ASSERT_EQ(state().counter, 20);
         int open = 0;
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < 800; ++step) {
             for (int k : c.killsAt) {
                 if (k == step) bossTentacleKilled();
             }
@@ -245,7 +272,7 @@ TEST_F(BossTest, TentaclesNeverKillTheBoss) {
     bossTentacleKilled();
     bossTentacleKilled();
     EXPECT_EQ(actor().hp, 1);
-    EXPECT_EQ(state().vulnerableFrames, 50 + 50 + 200);
+    EXPECT_EQ(state().vulnerableFrames, 2 * kBossWindow + kBossThirdWindow);
 }
 
 TEST_F(BossTest, FrozenWithoutAHeroOrOutOfRange) {
@@ -280,6 +307,80 @@ TEST_F(BossTest, MissingNamesWarnAndSummonNothing) {
     EXPECT_TRUE(summons().empty());
     EXPECT_EQ(log.problems(), (std::vector<std::string>{"Cannot find animation boss_idle2",
                                                         "Cannot find animation boss_idle", "Cannot find prefab slime"}));
+}
+
+// The boss never walls itself in: a summons tops its tentacles up to three
+// and waits while three are up; tentacles far off do not count.
+TEST_F(BossTest, TentaclesAreToppedUpToThreeAndASummonsWaitsWhileThreeAreUp) {
+    struct Case {
+        int near, far;  // tentacles up before the summons
+        int summoned;
+    };
+    const Case cases[] = {{0, 0, 3}, {1, 0, 2}, {2, 5, 1}, {3, 0, 0}, {4, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.near << " near, " << c.far << " far");
+        _entityResetAll();
+        SetUp();
+        int tentacle = prefabFind("boss_spawn");
+        for (int i = 0; i < c.near; ++i) spawnPrefab(100000 + 300 * i, 100600, tentacle);
+        for (int i = 0; i < c.far; ++i) spawnPrefab(100000, 104000 + 300 * i, tentacle);
+        state().spawnPhase = true;
+        for (int i = 0; i < 60; ++i) systemBoss();
+        EXPECT_EQ(count("boss_spawn"), c.near + c.far + c.summoned);
+        // Waiting, the phase stands at the summons.
+        EXPECT_EQ(state().counter, c.summoned > 0 ? 60 : kBossTentacleCounter - 1);
+    }
+    // One of three slain: the waiting summons brings one in the next step.
+    slay([](const std::string& p) { return p == "boss_spawn"; });
+    for (int i = 0; i < 4; ++i) spawnPrefab(100000 + 300 * i, 100600, prefabFind("boss_spawn"));
+    systemBoss();
+    EXPECT_EQ(count("boss_spawn"), 4);
+    EntityId first = 0;
+    Name* name = nullptr;
+    _queryEntity(&first);
+    _queryColumn(cName, &name);
+    _queryBegin();
+    std::vector<EntityId> tentacles;
+    while (_queryNext()) {
+        if (std::string(name->name).rfind("boss_spawn", 0) == 0) tentacles.push_back(first);
+    }
+    _queryEnd();
+    _entityDestroy(tentacles[0]);
+    _entityDestroy(tentacles[1]);
+    systemBoss();
+    EXPECT_EQ(count("boss_spawn"), 3);
+    EXPECT_EQ(state().counter, kBossTentacleCounter);
+}
+
+TEST_F(BossTest, AWaveOfSlimesStopsAtFourAboutTheBoss) {
+    struct Case {
+        int up;  // slimes already about it
+        int summoned;
+    };
+    const Case cases[] = {{0, 4}, {2, 2}, {4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.up << " up");
+        _entityResetAll();
+        SetUp();
+        actor().hp = 10;  // waves of four
+        for (int i = 0; i < c.up; ++i) spawnPrefab(100000 + 300 * i, 100600, prefabFind("slime"));
+        for (int i = 0; i < 200; ++i) systemBoss();
+        EXPECT_EQ(count("slime"), c.up + c.summoned);
+    }
+}
+
+TEST_F(BossTest, OpeningStartsItsOpenLookFromTheFlash) {
+    auto& anim = *_componentGet<Animator>(boss, cAnimator);
+    anim.frame = 37;
+    systemBoss();
+    EXPECT_EQ(anim.frame, 37) << "shut, the look runs on";
+    bossTentacleKilled();
+    systemBoss();
+    EXPECT_EQ(idle(), kIdleOpen);
+    EXPECT_EQ(anim.frame, 0);
+    anim.frame = 5;
+    systemBoss();
+    EXPECT_EQ(anim.frame, 5) << "already open, the look runs on";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "rpg/items.h"
 #include "rpg/loot.h"
 #include "sim/actions.h"
+#include "sim/boss.h"
 #include "sim/combat.h"
 #include "sim/enemy.h"
 #include "sim/particles.h"
@@ -451,7 +452,7 @@ TEST_F(CombatTest, TentacleDeathOpensTheBossDropsNothingAndIsNoKill) {
     EXPECT_FALSE(_entityValid(t));
     EXPECT_EQ(world.killCount, 0);
     EXPECT_EQ(crowns(), 0);
-    EXPECT_EQ(_componentGet<Boss>(boss, cBoss)->vulnerableFrames, 50);
+    EXPECT_EQ(_componentGet<Boss>(boss, cBoss)->vulnerableFrames, kBossWindow);
     EXPECT_EQ(_componentGet<Actor>(boss, cActor)->hp, 9);
     EXPECT_FALSE(world.bossDefeated);
 }
@@ -774,6 +775,82 @@ TEST_F(CombatTest, SlimesFromEverySideHurtAHeroWhoStandsStill) {
         for (int step = 0; step < 240 && hp(hero) == full; ++step) worldStep();
         EXPECT_LT(hp(hero), full);
     }
+}
+
+// ---------------------------------------------------------------- grace
+
+// The hero at the origin, struck by two enemies of his left and right; the
+// second strikes some steps of the status-effect timers after the first.
+TEST_F(CombatTest, AHurtHeroHasAMomentOfGraceAndNoOneElseDoes) {
+    struct Case {
+        const char* what;
+        bool hero;  // the one struck is the player
+        int steps;  // timer steps between the two blows
+        int lost;   // health lost to both
+    };
+    const Case cases[] = {
+        {"the hero, at once", true, 0, 1},
+        {"the hero, on the last frame of his grace", true, kHeroGraceFrames - 1, 1},
+        {"the hero, once his grace is over", true, kHeroGraceFrames, 2},
+        {"an enemy, at once", false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _entityResetAll();
+        int atk = addAttack(basic());
+        EntityId target = fighter(0, 0, c.hero ? 0 : 1, 10);
+        if (c.hero) _componentAdd(target, cPlayer);
+        EntityId left = owner(Facing_right), right = owner(Facing_left);
+        for (EntityId o : {left, right}) _componentGet<Actor>(o, cActor)->faction = c.hero ? 1 : 0;
+        _componentGet<Position>(left, cPosition)->x = -100;
+        _componentGet<Position>(right, cPosition)->x = 100;
+        hitNow(left, atk);
+        for (int i = 0; i < c.steps; ++i) systemStatusEffects();
+        hitNow(right, atk);
+        EXPECT_EQ(hp(target), 10 - c.lost);
+    }
+}
+
+TEST_F(CombatTest, TheHeroBlinksThroughHisGraceAndShowsAtItsEnd) {
+    int atk = addAttack(basic());
+    EntityId hero = fighter(100, 0, 0);
+    _componentAdd(hero, cPlayer);
+    EntityId slime = owner(Facing_right);
+    _componentGet<Actor>(slime, cActor)->faction = 1;
+    EXPECT_FALSE(graceHidden(hero));
+    hitNow(slime, atk);
+    // Shown right after the blow, then every kGraceBlinkFrames frames the
+    // other way round.
+    std::string seen;
+    for (int f = 0; f < kHeroGraceFrames; ++f) {
+        seen += graceHidden(hero) ? '-' : '#';
+        systemStatusEffects();
+    }
+    std::string want;
+    for (int f = 0; f < kHeroGraceFrames; ++f) want += f / kGraceBlinkFrames % 2 ? '-' : '#';
+    EXPECT_EQ(seen, want);
+    EXPECT_FALSE(graceHidden(hero));
+    EXPECT_EQ(_componentGet<Cheats>(hero, cCheats)->graceFrames, 0);
+    EXPECT_FALSE(graceHidden(slime));
+}
+
+// The whole world: a slime on each side of a hero who stands still. Every
+// blow that hurts him comes at least a grace after the one before.
+TEST_F(CombatTest, TwoSlimesTogetherTakeOneHeartPerGrace) {
+    _inventoryReset();
+    EntityId hero = spawnPrefab(20000, 20000, prefabFind("player"));
+    _componentGet<Actor>(hero, cActor)->hp = 1000;
+    spawnPrefab(20000 - 200, 20000, prefabFind("slime"));
+    spawnPrefab(20000 + 200, 20000, prefabFind("slime"));
+    std::vector<int> hurtAt;
+    int before = hp(hero);
+    for (int step = 0; step < 1200; ++step) {
+        worldStep();
+        if (hp(hero) < before) hurtAt.push_back(step);
+        before = hp(hero);
+    }
+    ASSERT_GE(hurtAt.size(), 4u);
+    for (size_t i = 1; i < hurtAt.size(); ++i) EXPECT_GE(hurtAt[i] - hurtAt[i - 1], kHeroGraceFrames) << i;
 }
 
 }  // namespace

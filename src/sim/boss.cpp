@@ -38,6 +38,37 @@ int waveSize(const Actor* actor) {
     return 4;
 }
 
+// Its tentacles and the other enemies about it that still stand.
+struct Summoned {
+    int tentacles;
+    int slimes;
+};
+
+Summoned summonedAbout(const Position& at) {
+    Summoned n{0, 0};
+    EntityId e = 0;
+    Actor* actor = nullptr;
+    OnDestroy* od = nullptr;
+    Position* pos = nullptr;
+    _queryEntity(&e);
+    _queryColumn(cActor, &actor);
+    _queryColumn(cOnDestroy, &od);
+    _queryColumn(cPosition, &pos);
+    _queryBegin();
+    while (_queryNext()) {
+        long long dx = static_cast<long long>(pos->x) - at.x;
+        long long dy = static_cast<long long>(pos->y) - at.y;
+        if (actor->hp <= 0 || dx * dx + dy * dy >= kBossArenaSq) continue;
+        if (od->tentacle) {
+            n.tentacles += 1;
+        } else if (_componentGet(e, cEnemy)) {
+            n.slimes += 1;
+        }
+    }
+    _queryEnd();
+    return n;
+}
+
 void bossStep(EntityId e, Boss& boss, const Position& pos, Animator& anim, Cheats& cheats,
               const Position& player) {
     // Shut while it cannot be hurt, open while it can.
@@ -59,6 +90,9 @@ void bossStep(EntityId e, Boss& boss, const Position& pos, Animator& anim, Cheat
 
     if (boss.vulnerableFrames > 0) {
         boss.vulnerableFrames -= 1;
+        // Its open look begins with a flash, and glows again with every
+        // breath while it lasts.
+        if (anim.idle != idleOpen) anim.frame = 0;
         anim.idle = idleOpen;
         cheats.god = false;
         return;
@@ -69,8 +103,14 @@ void bossStep(EntityId e, Boss& boss, const Position& pos, Animator& anim, Cheat
     if (boss.spawnPhase) {
         boss.tentaclesKilled = 0;
         if (boss.counter == kBossTentacleCounter) {
-            int prefab = prefabOrWarn("boss_spawn");
-            for (int i = 0; i < kBossTentacles; ++i) summon(pos, prefab);
+            // Topped up to three; with three up, the summons waits.
+            int missing = kBossTentacles - summonedAbout(pos).tentacles;
+            if (missing <= 0) {
+                boss.counter -= 1;
+            } else {
+                int prefab = prefabOrWarn("boss_spawn");
+                for (int i = 0; i < missing; ++i) summon(pos, prefab);
+            }
         }
         if (boss.counter > kBossTentaclePhase) {
             boss.spawnPhase = false;
@@ -78,7 +118,9 @@ void bossStep(EntityId e, Boss& boss, const Position& pos, Animator& anim, Cheat
         }
     } else {
         int n = waveSize(_componentGet<Actor>(e, cActor));
-        if (boss.counter < n * 10 && boss.counter % 10 == 9) summon(pos, prefabOrWarn("slime"));
+        if (boss.counter < n * 10 && boss.counter % 10 == 9 && summonedAbout(pos).slimes < kBossSlimesUp) {
+            summon(pos, prefabOrWarn("slime"));
+        }
         if (boss.counter > kBossSlimePhase) {
             boss.spawnPhase = true;
             boss.counter = 0;

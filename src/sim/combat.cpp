@@ -173,6 +173,9 @@ bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at
             push->angle = angle;
         }
         enterActionState(target, ActionState_hurt);
+        if (_componentGet(target, cPlayer)) {
+            if (auto* cheats = _componentEnsure<Cheats>(target, cCheats)) cheats->graceFrames = kHeroGraceFrames;
+        }
     } else {
         killTarget(owner, target, at);
     }
@@ -196,7 +199,7 @@ void hitScan(EntityId owner, const Position& from, const Attack& a) {
         if (distanceSq(*pos, from) > range * range) continue;
         if (_componentGet(t, cRolling)) continue;
         const auto* cheats = _componentGet<Cheats>(t, cCheats);
-        if (cheats && cheats->god) continue;
+        if (cheats && (cheats->god || cheats->graceFrames > 0)) continue;
         int angle = degrees(static_cast<float>(static_cast<int64_t>(from.y) - pos->y),
                             static_cast<float>(static_cast<int64_t>(pos->x) - from.x));
         if (!a.surround) {
@@ -329,6 +332,11 @@ void systemAttacks() {
     _queryEnd();
 }
 
+bool graceHidden(EntityId e) {
+    const auto* cheats = _componentGet<Cheats>(e, cCheats);
+    return cheats && cheats->graceFrames > 0 && (cheats->graceFrames - 1) / kGraceBlinkFrames % 2 == 0;
+}
+
 void systemStatusEffects() {
     StatusEffects* s;
     _queryColumn(cStatusEffects, &s);
@@ -337,6 +345,13 @@ void systemStatusEffects() {
         for (int i = 0; i < 4; ++i) {
             if (s->framesLeft[i] != 0) s->framesLeft[i] -= 1;
         }
+    }
+    _queryEnd();
+    Cheats* cheats;
+    _queryColumn(cCheats, &cheats);
+    _queryBegin();
+    while (_queryNext()) {
+        if (cheats->graceFrames > 0) cheats->graceFrames -= 1;
     }
     _queryEnd();
 }

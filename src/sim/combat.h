@@ -63,6 +63,16 @@ int _statusEffectFind(const char* name);
 // four are running.
 void statusEffectAdd(EntityId e, int fx);
 
+// After a hurt the hero has a moment of grace, about three quarters of a
+// second, in which attacks pass him by, so two enemies striking together
+// cannot take several hearts in a row. He blinks through it: every other
+// run of kGraceBlinkFrames frames he is not drawn.
+constexpr int kHeroGraceFrames = 48;
+constexpr int kGraceBlinkFrames = 4;
+
+// Whether e is in its grace and in the hidden half of its blink.
+bool graceHidden(EntityId e);
+
 // e's stat as a fight sees it: the base value, what the player wears, and
 // every running status effect. Not clamped; 0 for an entity that is not a
 // valid actor.
@@ -70,6 +80,6 @@ int effectiveStat(EntityId e, int stat);
 
 // The systems, in the order the world step runs them.
 void systemAttacks();        // 6: timing, lunge, hits, damage, deaths, combos
-void systemStatusEffects();  // 10: effect timers
+void systemStatusEffects();  // 10: effect timers and the hero's grace
 
 }  // namespace vh

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <queue>
 #include <sstream>
 
 #include "entity/components.h"
 #include "entity/query.h"
+#include "gfx/sprite.h"
 #include "main/app.h"
 #include "main/input.h"
 #include "rpg/dialog.h"
@@ -41,6 +43,9 @@ constexpr int kStuckFrames = 20;        // walking without getting anywhere for 
 constexpr int kStepFrameLimit = 7200;   // two minutes of play for one step at most
 constexpr int kBossFrameLimit = 36000;  // and ten for the boss
 constexpr int kRetries = 4;             // presses that may go unanswered in a window
+constexpr int kAimOff = 48;             // a player's aim strays up to 3 pixels either way
+constexpr int kAimFrames = 24;          // and settles on a new point this often
+constexpr int kPressLateMax = 5;        // frames a swing or roll may go off late
 
 // Arguments after the verb: the least and the most.
 struct Verb {
@@ -50,7 +55,7 @@ struct Verb {
 constexpr Verb kVerbs[] = {
     {"wait", 1, 1}, {"press", 1, 16}, {"await", 1, 1}, {"walk", 2, 2},    {"talk", 1, 8}, {"use", 1, 3},
     {"buy", 1, 2},  {"take", 1, 1},   {"craft", 1, 1}, {"close", 0, 0},   {"eat", 1, 1},  {"drink", 1, 1},
-    {"wear", 1, 1}, {"fight", 1, 5},  {"smash", 1, 3}, {"collect", 1, 1}, {"boss", 0, 0}, {"expect", 2, 3},
+    {"wear", 1, 1}, {"fight", 1, 5},  {"smash", 1, 7}, {"collect", 1, 1}, {"boss", 0, 0}, {"expect", 2, 3},
 };
 
 struct Tile {
@@ -75,6 +80,32 @@ struct InventoryUse {
     int phase = 0;
     int tries = 0;
     PlayerInventory before{};
+};
+
+// What the bot sees of one enemy or boss in one frame.
+enum SeenFlag : uint8_t {
+    Seen_enemy = 1,     // an enemy still standing
+    Seen_tentacle = 2,  // one of the boss's tentacles
+    Seen_boss = 4,
+    Seen_open = 8,    // the boss shows its open look
+    Seen_after = 16,  // an enemy coming for the hero
+};
+struct SeenThing {
+    EntityId e;
+    int x, y;
+    uint8_t flags;
+};
+
+// A player's limits (see HumanLimits): the frames seen, oldest first
+// once the ring is full, and the bot's own generator.
+struct Human {
+    HumanLimits limits;
+    uint64_t rng = 0;
+    std::vector<std::vector<SeenThing>> ring;  // reactionFrames + 1 frames
+    int recorded = 0;
+    int aimX = 0, aimY = 0, aimAge = 0;
+    ActionMask late = 0;  // a press held back
+    int lateFrames = 0;   // frames until it goes off
 };
 
 }  // namespace
@@ -103,6 +134,7 @@ struct Bot {
     std::vector<EntityId> ignored;
     InventoryUse use;  // eat, drink or wear
     InventoryUse eat;  // a meal between the step's own frames
+    std::unique_ptr<Human> human;  // kept from step to step
 };
 
 namespace {
@@ -188,6 +220,129 @@ EntityId nearest(int x, int y, long long withinSq, Test test) {
 bool isEnemy(EntityId e) {
     const auto* a = _componentGet<Actor>(e, cActor);
     return a && a->hp > 0 && _componentGet(e, cEnemy) && !_componentGet(e, cPlayer);
+}
+
+// ---- what the hero sees of enemies and the boss --------------------------
+
+// How an enemy or the boss looks now: everything a player could tell from
+// the picture, nothing from hidden timers.
+uint8_t lookOf(EntityId e) {
+    uint8_t f = 0;
+    if (isEnemy(e)) {
+        f |= Seen_enemy;
+        const auto* od = _componentGet<OnDestroy>(e, cOnDestroy);
+        if (od && od->tentacle) f |= Seen_tentacle;
+        const auto* en = _componentGet<Enemy>(e, cEnemy);
+        if (en && en->target == hero()) f |= Seen_after;
+    }
+    if (_componentGet(e, cBoss)) {
+        f |= Seen_boss;
+        static int open = -2;
+        if (open == -2) open = indexByName(animations, "boss_idle", &AnimationDef::name);
+        const auto* anim = _componentGet<Animator>(e, cAnimator);
+        if (anim && open >= 0 && anim->idle == open) f |= Seen_open;
+    }
+    return f;
+}
+
+// The bot deciding this frame, when it has a player's limits.
+Human* eyes = nullptr;
+
+// Remembers this frame's picture of the enemies and bosses.
+void eyesRecord(Human& h) {
+    std::vector<SeenThing>& now = h.ring[static_cast<size_t>(h.recorded) % h.ring.size()];
+    now.clear();
+    EntityId e = 0;
+    Position* pos = nullptr;
+    _queryEntity(&e);
+    _queryColumn(cPosition, &pos);
+    _queryBegin();
+    while (_queryNext()) {
+        uint8_t f = lookOf(e);
+        if (f) now.push_back({e, pos->x, pos->y, f});
+    }
+    _queryEnd();
+    h.recorded += 1;
+}
+
+// The picture decided on: reactionFrames old, or the first one recorded.
+const std::vector<SeenThing>& eyesView(const Human& h) {
+    int back = std::min(h.limits.reactionFrames, h.recorded - 1);
+    return h.ring[static_cast<size_t>(h.recorded - 1 - back) % h.ring.size()];
+}
+
+const SeenThing* seenFind(EntityId e) {
+    for (const SeenThing& t : eyesView(*eyes)) {
+        if (t.e == e) return &t;
+    }
+    return nullptr;
+}
+
+// Whether e is seen with every flag of `need`.
+bool seen(EntityId e, uint8_t need) {
+    if (!eyes) return e && (lookOf(e) & need) == need;
+    const SeenThing* t = seenFind(e);
+    return t && (t->flags & need) == need;
+}
+
+// Where e is seen; false when it is not.
+bool seenAt(EntityId e, int& x, int& y) {
+    if (!eyes) {
+        const auto* p = _componentGet<Position>(e, cPosition);
+        if (!p) return false;
+        x = p->x;
+        y = p->y;
+        return true;
+    }
+    const SeenThing* t = seenFind(e);
+    if (!t) {
+        // What stands still (a crate, a pot) needs no reaction: it is where it is.
+        const auto* p = _componentGet<Position>(e, cPosition);
+        if (!p || lookOf(e)) return false;
+        x = p->x;
+        y = p->y;
+        return true;
+    }
+    x = t->x;
+    y = t->y;
+    return true;
+}
+
+// The nearest seen with every flag of `need` within the distance, or 0.
+EntityId seenNearest(int x, int y, long long withinSq, uint8_t need) {
+    if (!eyes) return nearest(x, y, withinSq, [need](EntityId e) { return (lookOf(e) & need) == need; });
+    EntityId found = 0;
+    long long best = withinSq;
+    for (const SeenThing& t : eyesView(*eyes)) {
+        if ((t.flags & need) != need) continue;
+        long long d = distSq(x, y, t.x, t.y);
+        if (d <= best) {
+            best = d;
+            found = t.e;
+        }
+    }
+    return found;
+}
+
+// A number in [lo, hi] from the bot's own generator (splitmix64).
+int humanDraw(Human& h, int lo, int hi) {
+    uint64_t z = (h.rng += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return lo + static_cast<int>(z % static_cast<uint64_t>(hi - lo + 1));
+}
+
+// Where a player's aim at (x, y) lands: a little off, the same for a while.
+void aimAt(int& x, int& y) {
+    if (!eyes) return;
+    if (eyes->aimAge-- <= 0) {
+        eyes->aimX = humanDraw(*eyes, -kAimOff, kAimOff);
+        eyes->aimY = humanDraw(*eyes, -kAimOff, kAimOff);
+        eyes->aimAge = kAimFrames;
+    }
+    x += eyes->aimX;
+    y += eyes->aimY;
 }
 
 // ---- the map ----------------------------------------------------------------
@@ -365,16 +520,17 @@ bool arrived(int gx, int gy) {
 // to it, which also cuts short a swing still going.
 ActionMask strikeAt(Bot& b, EntityId target, bool hurry = false) {
     const Position* p = heroPos();
-    const auto* t = _componentGet<Position>(target, cPosition);
-    if (!p || !t) return 0;
-    long long d2 = distSq(p->x, p->y, t->x, t->y);
+    int tx, ty;
+    if (!p || !seenAt(target, tx, ty)) return 0;
+    aimAt(tx, ty);
+    long long d2 = distSq(p->x, p->y, tx, ty);
     const auto* solid = _componentGet<Solid>(target, cSolid);
     long long reach =
         std::min(kSwordReach - 10, std::max(kStrikeReach, (solid ? solid->radius : 0) + kHeroRadius + 16));
     ActionState state = actionState(hero());
     bool far = d2 > (reach + kTile) * (reach + kTile);
     if (hurry && far && (state == ActionState_free || state == ActionState_attacking)) {
-        return steer(p->x, p->y, t->x, t->y, kGoalSlack) | tap(b, Action_roll);
+        return steer(p->x, p->y, tx, ty, kGoalSlack) | tap(b, Action_roll);
     }
     if (state == ActionState_attacking) {
         const auto* atk = _componentGet<Attacking>(hero(), cAttacking);
@@ -385,10 +541,10 @@ ActionMask strikeAt(Bot& b, EntityId target, bool hurry = false) {
     if (state != ActionState_free) return 0;
     if (d2 > reach * reach) {
         ActionMask m = 0;
-        if (!walkerSteer(b.walker, t->x, t->y, m)) return 0;
+        if (!walkerSteer(b.walker, tx, ty, m)) return 0;
         return m;
     }
-    int dx = t->x - p->x, dy = t->y - p->y;
+    int dx = tx - p->x, dy = ty - p->y;
     int want =
         std::abs(dx) >= std::abs(dy) ? (dx > 0 ? Facing_right : Facing_left) : (dy > 0 ? Facing_down : Facing_up);
     const auto* anim = _componentGet<Animator>(hero(), cAnimator);
@@ -403,11 +559,7 @@ ActionMask strikeAt(Bot& b, EntityId target, bool hurry = false) {
 EntityId threat() {
     const Position* p = heroPos();
     if (!p) return 0;
-    EntityId h = hero();
-    return nearest(p->x, p->y, static_cast<long long>(kDefendRadius) * kDefendRadius, [h](EntityId e) {
-        const auto* en = _componentGet<Enemy>(e, cEnemy);
-        return isEnemy(e) && en->target == h;
-    });
+    return seenNearest(p->x, p->y, static_cast<long long>(kDefendRadius) * kDefendRadius, Seen_enemy | Seen_after);
 }
 
 // Fights back whatever comes for the hero; true while it does.
@@ -415,9 +567,9 @@ bool defend(Bot& b, ActionMask& out) {
     const Position* p = heroPos();
     if (!p) return false;
     if (b.defending) {
-        const auto* t = _componentGet<Position>(b.defending, cPosition);
-        if (!isEnemy(b.defending) || !t ||
-            distSq(p->x, p->y, t->x, t->y) > static_cast<long long>(kDefendGiveUp) * kDefendGiveUp) {
+        int tx, ty;
+        if (!seen(b.defending, Seen_enemy) || !seenAt(b.defending, tx, ty) ||
+            distSq(p->x, p->y, tx, ty) > static_cast<long long>(kDefendGiveUp) * kDefendGiveUp) {
             b.defending = 0;
             b.walker.goalTileX = -1;
         }
@@ -901,8 +1053,8 @@ StepResult runFight(Bot& b, const RouteStep& s, ActionMask& out) {
     }
     if (gameUi.state != GameState_play) return Step_going;
     long long r = static_cast<long long>(radius) * kTile;
-    if (!isEnemy(b.target)) {
-        b.target = nearest(b.anchorX, b.anchorY, r * r, isEnemy);
+    if (!seen(b.target, Seen_enemy)) {
+        b.target = seenNearest(b.anchorX, b.anchorY, r * r, Seen_enemy);
         b.walker = Walker{};
     }
     if (!b.target) {
@@ -913,21 +1065,58 @@ StepResult runFight(Bot& b, const RouteStep& s, ActionMask& out) {
     return Step_going;
 }
 
+// smash PREFAB [X Y] [until item ITEM N]: with "until", one after another,
+// nearest first, picking up what each leaves, until N of the item are
+// carried (a crate holds a plank only seven times in ten).
 StepResult runSmash(Bot& b, const RouteStep& s, ActionMask& out) {
+    size_t untilAt = std::find(s.words.begin(), s.words.end(), "until") - s.words.begin();
+    int wantItem = -1, wantCount = 0;
+    if (untilAt < s.words.size()) {
+        if (s.words.size() != untilAt + 4 || s.words[untilAt + 1] != "item" ||
+            !readInt(s.words[untilAt + 3], wantCount)) {
+            return stepFailed(b, "expected smash PREFAB [X Y] [until item ITEM N]");
+        }
+        wantItem = itemIndex(s.words[untilAt + 2]);
+        if (wantItem < 0) return stepFailed(b, "no item " + s.words[untilAt + 2]);
+        if (carried(wantItem) >= wantCount) return Step_done;
+    }
+    const std::string prefab = s.words[1];
+    auto breakable = [&prefab](EntityId e) { return fromPrefab(e, prefab) && _componentGet(e, cBreakable); };
     if (!b.started) {
         b.started = true;
         int x, y;
-        if (!placeArg(s, 2, x, y)) return stepFailed(b, "expected a tile");
-        const std::string prefab = s.words[1];
-        b.target = nearest(x, y, LLONG_MAX, [&prefab](EntityId e) {
-            return fromPrefab(e, prefab) && _componentGet(e, cBreakable);
-        });
+        RouteStep place = s;
+        place.words.resize(std::min(untilAt, s.words.size()));
+        if (!placeArg(place, 2, x, y)) return stepFailed(b, "expected a tile");
+        b.target = nearest(x, y, LLONG_MAX, breakable);
         if (!b.target) return stepFailed(b, "nothing of that name to break");
     }
-    if (!_entityValid(b.target)) return Step_done;
     if (gameUi.state != GameState_play) return Step_going;
     if (defend(b, out)) return Step_going;
-    out = strikeAt(b, b.target);
+    if (_entityValid(b.target)) {
+        if (const auto* at = _componentGet<Position>(b.target, cPosition)) {
+            b.anchorX = at->x;
+            b.anchorY = at->y;
+        }
+        out = strikeAt(b, b.target);
+        return Step_going;
+    }
+    if (wantItem < 0) return Step_done;
+    // Broken: pick up what it left, then on to the next one.
+    constexpr long long kNear = 3LL * kTile;
+    EntityId item = nearest(b.anchorX, b.anchorY, kNear * kNear,
+                            [](EntityId e) { return _componentGet(e, cCollectible) != nullptr; });
+    if (item) {
+        if (_componentGet(item, cPickup)) return Step_going;
+        const auto* at = _componentGet<Position>(item, cPosition);
+        if (!walkerSteer(b.walker, at->x, at->y, out)) return stepFailed(b, "cannot reach what it left");
+        return Step_going;
+    }
+    const Position* p = heroPos();
+    if (!p) return stepFailed(b, "no hero");
+    b.target = nearest(p->x, p->y, LLONG_MAX, breakable);
+    b.walker = Walker{};
+    if (!b.target) return stepFailed(b, "none left to break, and no " + s.words[untilAt + 2] + " found");
     return Step_going;
 }
 
@@ -961,11 +1150,6 @@ StepResult runCollect(Bot& b, const RouteStep& s, ActionMask& out) {
     return Step_going;
 }
 
-bool isTentacle(EntityId e) {
-    const auto* od = _componentGet<OnDestroy>(e, cOnDestroy);
-    return od && od->tentacle && isEnemy(e);
-}
-
 // Attacks the target, starting a fresh walk when it is a new one.
 ActionMask engage(Bot& b, EntityId target, bool hurry = false) {
     if (target != b.defending) {
@@ -988,19 +1172,18 @@ StepResult runBoss(Bot& b, const RouteStep&, ActionMask& out) {
     }
     if (world.bossDefeated || !_entityValid(b.target)) return Step_done;
     if (gameUi.state != GameState_play) return Step_going;
-    const auto* bp = _componentGet<Position>(b.target, cPosition);
-    const auto* boss = _componentGet<Boss>(b.target, cBoss);
-    const auto* cheats = _componentGet<Cheats>(b.target, cCheats);
-    if (!bp || !boss) return stepFailed(b, "the boss has no place");
+    int bx, by;
+    if (!seenAt(b.target, bx, by)) return Step_going;
     // Tentacles first: each one killed opens the boss, all three of a
     // summons open it longest, and a live one lashes whoever stands near.
+    // Then the boss while it shows its open look, then the slimes.
     constexpr long long kArena = 12LL * kTile;
-    EntityId t = nearest(p->x, p->y, kArena * kArena, isTentacle);
-    if (!t && boss->active && cheats && !cheats->god) {
+    EntityId t = seenNearest(p->x, p->y, kArena * kArena, Seen_enemy | Seen_tentacle);
+    if (!t && seen(b.target, Seen_open)) {
         out = engage(b, b.target, true);
         return Step_going;
     }
-    if (!t) t = nearest(p->x, p->y, kArena * kArena, isEnemy);
+    if (!t) t = seenNearest(p->x, p->y, kArena * kArena, Seen_enemy);
     if (t) {
         out = engage(b, t);
         return Step_going;
@@ -1008,7 +1191,7 @@ StepResult runBoss(Bot& b, const RouteStep&, ActionMask& out) {
     b.defending = 0;
     // Just below it, facing it.
     const auto* solid = _componentGet<Solid>(b.target, cSolid);
-    int wx = bp->x, wy = bp->y + (solid ? solid->radius : 0) + kHeroRadius + 64;
+    int wx = bx, wy = by + (solid ? solid->radius : 0) + kHeroRadius + 64;
     if (!arrived(wx, wy) && !walkerSteer(b.walker, wx, wy, out)) return stepFailed(b, "no way to the boss");
     return Step_going;
 }
@@ -1102,16 +1285,51 @@ bool routeLoad(const std::string& path, Route& out, std::string& error) {
         path, [&](const std::string& text, std::string& why) { return routeRead(text, out, why); }, error);
 }
 
-Bot* botCreate(const Route& route) {
+Bot* botCreate(const Route& route, const HumanLimits* human) {
     Bot* b = new Bot;
     b->route = route;
+    if (human) {
+        b->human = std::make_unique<Human>();
+        b->human->limits = *human;
+        b->human->limits.reactionFrames = std::max(human->reactionFrames, 0);
+        b->human->rng = human->seed;
+        b->human->ring.resize(static_cast<size_t>(b->human->limits.reactionFrames) + 1);
+    }
     return b;
 }
 
 void botDestroy(Bot* bot) { delete bot; }
 
+namespace {
+
+// A swing or roll decided on goes off up to kPressLateMax frames late;
+// while it waits, no other one starts.
+ActionMask pressLate(Human& h, ActionMask prev, ActionMask out) {
+    constexpr ActionMask kLate = (1u << Action_attack) | (1u << Action_roll);
+    if (h.late) {
+        out &= ~kLate;
+        if (--h.lateFrames <= 0) {
+            out |= h.late;
+            h.late = 0;
+        }
+        return out;
+    }
+    ActionMask fresh = out & kLate & ~prev;
+    if (!fresh) return out;
+    int wait = humanDraw(h, 0, kPressLateMax);
+    if (wait == 0) return out;
+    h.late = fresh;
+    h.lateFrames = wait;
+    return out & ~fresh;
+}
+
+}  // namespace
+
 BotResult botDecide(Bot* b, ActionMask& held) {
     held = 0;
+    eyes = b->human.get();
+    if (eyes && inGame()) eyesRecord(*eyes);
+    if (eyes && eyes->recorded == 0) eyes = nullptr;  // nothing seen yet: the menus
     while (b->result == BotResult_running && b->step < b->route.steps.size()) {
         const RouteStep& s = b->route.steps[b->step];
         ActionMask out = 0;
@@ -1124,9 +1342,11 @@ BotResult botDecide(Bot* b, ActionMask& held) {
             // Everything but the keys held is the step's own.
             ActionMask prev = b->prev;
             Route route = std::move(b->route);
+            std::unique_ptr<Human> human = std::move(b->human);
             size_t next = b->step + 1;
             *b = Bot{};
             b->route = std::move(route);
+            b->human = std::move(human);
             b->step = next;
             b->prev = prev;
             continue;
@@ -1137,6 +1357,11 @@ BotResult botDecide(Bot* b, ActionMask& held) {
             fail(*b, "not finished after " + std::to_string(limit) + " frames");
             b->result = BotResult_failed;
             break;
+        }
+        if (eyes && inGame() && gameUi.state == GameState_play) {
+            out = pressLate(*eyes, b->prev, out);
+        } else if (eyes) {
+            eyes->late = 0;  // a window opened: the swing meant for the world is not made
         }
         held = out;
         b->prev = held;

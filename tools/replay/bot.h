@@ -28,7 +28,10 @@
 //                           attack the nearest enemy within RADIUS tiles of where
 //                           the step began until none is left (or until the quest
 //                           is at OBJ, as for expect)
-//   smash PREFAB [X Y]      break the nearest crate or pot of that prefab
+//   smash PREFAB [X Y] [until item ITEM N]
+//                           break the nearest crate or pot of that prefab; with
+//                           "until", one after another, nearest first, picking up
+//                           what each leaves, until N of the item are carried
 //   collect RADIUS          walk over everything lying within RADIUS tiles of where
 //                           the step began
 //   boss                    fight the boss until it dies: the boss while it is open,
@@ -43,6 +46,7 @@
 // whenever it moves about with half its health or less it eats.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,8 +70,21 @@ bool routeLoad(const std::string& path, Route& out, std::string& error);
 
 struct Bot;
 
-// A bot at the route's first step.
-Bot* botCreate(const Route& route);
+// A player's limits, for the fair playtest. Others are seen as the game
+// showed them `reactionFrames` frames ago: where the enemies stand, whether
+// they are there and coming for the hero, whether the boss shows its open
+// or its shut look. The hero's own place, health and swing it knows at once,
+// as a player knows where his hands took him. It aims at a point a few
+// pixels off its target, drawn afresh now and then, and a swing or roll it
+// decides on goes off a few frames late; both from its own generator
+// seeded with `seed`, never from the game's.
+struct HumanLimits {
+    int reactionFrames = 15;  // 250 ms
+    uint64_t seed = 1;
+};
+
+// A bot at the route's first step; with `human`, one with a player's limits.
+Bot* botCreate(const Route& route, const HumanLimits* human = nullptr);
 void botDestroy(Bot* bot);
 
 enum BotResult : int { BotResult_running, BotResult_done, BotResult_failed };

@@ -1,19 +1,32 @@
 // varnholde_replay: plays the whole game headless from its input alone.
 //
-//   varnholde_replay play FILE [--wait] [--picture]
+//   varnholde_replay play FILE [--wait] [--picture] [--shot FRAME OUT.bmp]...
 //                                         replay a recording and check its end;
 //                                         --wait: 16 ms a frame, as the game runs;
-//                                         --picture: draw the whole picture
+//                                         --picture: draw the whole picture;
+//                                         --shot: save the picture after that frame
 //   varnholde_replay record ROUTE OUT [--trace]
 //                                         play a route with the bot and record it;
 //                                         --trace: print each step as it begins
+//   varnholde_replay fair [--seeds N | --seed S] [--route ROUTE] [--trace]
+//                                         play the route (tools/replay/demo.route)
+//                                         with a player's limits once per seed
+//                                         1..N (10), or seed S alone, each in a
+//                                         fresh process; status 0 when at least
+//                                         8 in 10 are won
 //
 // Run from the folder that holds assets/, as the game is.
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bot.h"
 #include "recording.h"
@@ -26,8 +39,9 @@ namespace {
 
 int usage() {
     fprintf(stderr,
-            "usage: varnholde_replay play FILE [--wait] [--picture]\n"
-            "       varnholde_replay record ROUTE OUT [--trace]\n");
+            "usage: varnholde_replay play FILE [--wait] [--picture] [--shot FRAME OUT.bmp]...\n"
+            "       varnholde_replay record ROUTE OUT [--trace]\n"
+            "       varnholde_replay fair [--seeds N | --seed S] [--route ROUTE] [--trace]\n");
     return 2;
 }
 
@@ -50,7 +64,12 @@ double since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-int play(const char* path, bool wait, bool picture) {
+struct Shot {
+    int frame;
+    std::string path;
+};
+
+int play(const char* path, bool wait, bool picture, const std::vector<Shot>& shots) {
     Recording rec;
     std::string error;
     if (!recordingLoad(path, rec, error)) {
@@ -64,6 +83,9 @@ int play(const char* path, bool wait, bool picture) {
     for (int f = 0; f < rec.frames; ++f) {
         while (change < rec.changes.size() && rec.changes[change].frame == f) held = rec.changes[change++].held;
         if (!sessionFrame(held, wait)) break;
+        for (const Shot& s : shots) {
+            if (s.frame == f) sessionSavePicture(s.path.c_str());
+        }
     }
     report("played", since(start));
 
@@ -145,15 +167,133 @@ int record(const char* routePath, const char* outPath, bool trace) {
     return status;
 }
 
+// One seed's run, as its process reports it to the parent.
+struct FairRun {
+    int won;
+    int frames;
+    int pointsLost;  // health; a heart holds two
+    int bossFrames;  // of the boss step
+    int bossPointsLost;
+};
+
+std::string heartsText(int points) {
+    return std::to_string(points / 2) + (points % 2 ? ".5" : "");
+}
+
+// Plays the route with a player's limits; prints the seed's line and fills
+// `run`. Runs in a process of its own: the game is deterministic only from
+// a fresh start.
+void fairRun(const Route& route, uint64_t seed, bool trace, FairRun& run) {
+    run = FairRun{};
+    if (!sessionStart(false)) return;
+    HumanLimits human;
+    human.seed = seed;
+    Bot* bot = botCreate(route, &human);
+    BotResult result = BotResult_running;
+    int lastHp = -1;
+    std::string lastStatus;
+    while (true) {
+        ActionMask held = 0;
+        result = botDecide(bot, held);
+        if (trace) {
+            std::string status = botStatus(bot);
+            if (status != lastStatus) printf("frame %6d: %s\n", session.frame, status.c_str());
+            lastStatus = status;
+        }
+        // The hearts the hero lost, from what the bar shows frame by frame.
+        int hp = heroHp();
+        int lost = 0;
+        if (hp >= 0 && lastHp >= 0 && hp < lastHp) lost = lastHp - hp;
+        if (hp < 0 && lastHp > 0 && heroDead()) lost = lastHp;
+        lastHp = hp;
+        run.pointsLost += lost;
+        if (botStatus(bot).find(": boss") != std::string::npos) {
+            run.bossFrames += 1;
+            run.bossPointsLost += lost;
+        }
+        if (result != BotResult_running) break;
+        if (!sessionFrame(held, false)) break;
+    }
+    run.won = result == BotResult_done && session.endDemoReached && primaryQuestsDone();
+    run.frames = session.frame;
+    std::string hearts = heartsText(run.pointsLost) + " hearts lost (" + heartsText(run.bossPointsLost) +
+                         " to the boss in " + std::to_string(run.bossFrames) + " frames)";
+    if (run.won) {
+        printf("seed %2llu: won  in %d frames, %s\n", static_cast<unsigned long long>(seed), run.frames,
+               hearts.c_str());
+    } else {
+        printf("seed %2llu: lost at frame %d, %s: %s%s\n", static_cast<unsigned long long>(seed), run.frames,
+               hearts.c_str(), botStatus(bot).c_str(), heroDead() ? " (the hero died)" : "");
+    }
+    if (trace) printf("%s", stateReport().c_str());
+    fflush(stdout);
+    botDestroy(bot);
+    sessionStop();
+}
+
+int fair(const char* routePath, int first, int seeds, bool trace) {
+    Route route;
+    std::string error;
+    if (!routeLoad(routePath, route, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    auto start = std::chrono::steady_clock::now();
+    int won = 0;
+    std::vector<int> frames;
+    for (int seed = first; seed < first + seeds; ++seed) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return 2;
+        fflush(stdout);
+        pid_t child = fork();
+        if (child < 0) return 2;
+        if (child == 0) {
+            close(pipeEnds[0]);
+            FairRun run;
+            fairRun(route, static_cast<uint64_t>(seed), trace, run);
+            ssize_t n = write(pipeEnds[1], &run, sizeof run);
+            _exit(n == static_cast<ssize_t>(sizeof run) ? 0 : 3);
+        }
+        close(pipeEnds[1]);
+        FairRun run{};
+        ssize_t n = read(pipeEnds[0], &run, sizeof run);
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (n != static_cast<ssize_t>(sizeof run)) {
+            printf("seed %2d: the run broke off (status %d)\n", seed, status);
+            continue;
+        }
+        if (run.won) {
+            won += 1;
+            frames.push_back(run.frames);
+        }
+    }
+    if (!frames.empty()) {
+        std::sort(frames.begin(), frames.end());
+        printf("frames of the runs won: %d to %d, median %d\n", frames.front(), frames.back(),
+               frames[frames.size() / 2]);
+    }
+    printf("won %d of %d (%.1f s)\n", won, seeds, since(start));
+    // Eight in ten, or the same share of another number of seeds.
+    return won * 10 >= seeds * 8 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) return usage();
+    if (argc < 2) return usage();
     std::string command = argv[1];
     if (command == "play") {
+        if (argc < 3) return usage();
         bool wait = false, picture = false;
+        std::vector<Shot> shots;
         for (int i = 3; i < argc; ++i) {
-            if (strcmp(argv[i], "--wait") == 0) {
+            if (strcmp(argv[i], "--shot") == 0 && i + 2 < argc) {
+                shots.push_back({atoi(argv[i + 1]), argv[i + 2]});
+                picture = true;
+                i += 2;
+            } else if (strcmp(argv[i], "--wait") == 0) {
                 wait = true;
             } else if (strcmp(argv[i], "--picture") == 0) {
                 picture = true;
@@ -161,10 +301,31 @@ int main(int argc, char** argv) {
                 return usage();
             }
         }
-        return play(argv[2], wait, picture);
+        return play(argv[2], wait, picture, shots);
     }
     if (command == "record" && (argc == 4 || (argc == 5 && strcmp(argv[4], "--trace") == 0))) {
         return record(argv[2], argv[3], argc == 5);
+    }
+    if (command == "fair") {
+        int seeds = 10, first = 1;
+        bool trace = false;
+        const char* route = "tools/replay/demo.route";
+        for (int i = 2; i < argc; ++i) {
+            if (strcmp(argv[i], "--seeds") == 0 && i + 1 < argc) {
+                seeds = atoi(argv[++i]);
+            } else if (strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+                first = atoi(argv[++i]);
+                seeds = 1;
+            } else if (strcmp(argv[i], "--trace") == 0) {
+                trace = true;
+            } else if (strcmp(argv[i], "--route") == 0 && i + 1 < argc) {
+                route = argv[++i];
+            } else {
+                return usage();
+            }
+        }
+        if (seeds < 1) return usage();
+        return fair(route, first, seeds, trace);
     }
     return usage();
 }

@@ -127,6 +127,89 @@ TEST(BotTest, PressesLastOneFrameAndStepsOutsideAGameFail) {
     botDestroy(bot);
 }
 
+// A player's limits: the hero at the origin facing right, a slime a sword's
+// reach to his right, and a bot fighting it. Halfway, the slime jumps to his
+// left; the bot turns to it only once it has seen the jump.
+class HumanBotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        entityStoreStartup();
+        _entityResetAll();
+        app = App{};
+        app._state2 = MainState_game;
+        gameUi = GameUi{};
+        gameUi.state = GameState_play;
+        hero = _entityCreate();
+        _componentAdd<Player>(hero, cPlayer);
+        _componentAdd<Position>(hero, cPosition);
+        _componentAdd<Actor>(hero, cActor)->hp = 12;
+        _componentAdd<Animator>(hero, cAnimator)->facing = Facing_right;
+        slime = _entityCreate();
+        _componentAdd<Position>(slime, cPosition)->x = 200;
+        _componentAdd<Actor>(slime, cActor)->hp = 6;
+        _componentAdd<Enemy>(slime, cEnemy);
+    }
+    void TearDown() override {
+        _entityResetAll();
+        app = App{};
+        gameUi = GameUi{};
+    }
+    // The keys held in each of 120 frames; the slime jumps at frame 60.
+    std::vector<ActionMask> play(const HumanLimits* human) {
+        Route route;
+        std::string error;
+        EXPECT_TRUE(routeRead("fight 10\n", route, error)) << error;
+        Bot* bot = botCreate(route, human);
+        _componentGet<Position>(slime, cPosition)->x = 200;
+        std::vector<ActionMask> keys;
+        for (int f = 0; f < 120; ++f) {
+            if (f == kJump) _componentGet<Position>(slime, cPosition)->x = -200;
+            ActionMask held = 0;
+            EXPECT_EQ(botDecide(bot, held), BotResult_running);
+            keys.push_back(held);
+        }
+        botDestroy(bot);
+        return keys;
+    }
+    static int firstWith(const std::vector<ActionMask>& keys, ActionMask key) {
+        for (size_t f = 0; f < keys.size(); ++f) {
+            if (keys[f] & key) return static_cast<int>(f);
+        }
+        return -1;
+    }
+    static constexpr int kJump = 60;
+    EntityId hero = 0, slime = 0;
+};
+
+TEST_F(HumanBotTest, TheBotTurnsOnlyOnceItHasSeenTheJump) {
+    constexpr ActionMask kLeft = 1u << Action_left;
+    for (int reaction : {0, 15, 30}) {
+        SCOPED_TRACE(reaction);
+        HumanLimits human;
+        human.reactionFrames = reaction;
+        EXPECT_EQ(firstWith(play(&human), kLeft), kJump + reaction);
+    }
+    // The route bot sees at once.
+    EXPECT_EQ(firstWith(play(nullptr), kLeft), kJump);
+}
+
+TEST_F(HumanBotTest, SwingsGoOffLateByItsOwnSeededGenerator) {
+    randReset();
+    int untouched = rand();
+    randReset();
+    HumanLimits human;
+    std::vector<ActionMask> first = play(&human);
+    EXPECT_EQ(rand(), untouched) << "the bot draws nothing from the game's generator";
+    EXPECT_EQ(play(&human), first) << "the same seed plays the same";
+    human.seed = 2;
+    EXPECT_NE(play(&human), first) << "another seed swings at other moments";
+    // Without a player's limits, a swing every other frame from the first.
+    std::vector<ActionMask> plain = play(nullptr);
+    EXPECT_EQ(plain[0], kAttack);
+    EXPECT_EQ(plain[1], 0u);
+    EXPECT_EQ(plain[2], kAttack);
+}
+
 // A small world: the hero, one crate, a quest and a purse.
 class StateHashTest : public ::testing::Test {
 protected:

@@ -112,6 +112,14 @@ bool sessionFrame(ActionMask held, bool paced) {
     return running;
 }
 
+bool sessionSavePicture(const char* path) {
+    if (!surface || SDL_SaveBMP(surface, path) != 0) {
+        fprintf(stderr, "(SDL) %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void sessionStop() {
     logSetListener(nullptr, nullptr);
     if (app.canvas) SDL_DestroyTexture(app.canvas);

@@ -29,6 +29,8 @@ bool sessionStart(bool fullPicture);
 // 16 ms of real time have passed since the last frame began. False once the
 // game asked to quit.
 bool sessionFrame(ActionMask held, bool paced);
+// Writes the last frame's picture as a BMP (meaningful with fullPicture).
+bool sessionSavePicture(const char* path);
 void sessionStop();
 
 }  // namespace vh::replay

@@ -233,4 +233,12 @@ std::string stateReport() {
     return out;
 }
 
+int heroHp() {
+    if (app._state2 != MainState_game) return -1;
+    const auto* actor = _componentGet<Actor>(findPlayer(), cActor);
+    return actor ? actor->hp : -1;
+}
+
+bool heroDead() { return app._state2 == MainState_game && gameUi.state == GameState_gameOver; }
+
 }  // namespace vh::replay

@@ -29,6 +29,12 @@ std::string stateName();
 // True when every primary quest is completed.
 bool primaryQuestsDone();
 
+// The hero's health in points (a heart holds two), as the bar shows it;
+// -1 outside a game or without a hero.
+int heroHp();
+// In a game, on the screen of a hero who died.
+bool heroDead();
+
 // Quests, crowns and inventory, a few lines for people.
 std::string stateReport();
 
