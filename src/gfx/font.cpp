@@ -94,6 +94,44 @@ void drawText(int font, int x, int y, const char* fmt, ...) {
     }
 }
 
+namespace {
+
+// Where the line that starts at `start` ends: at the last space before the
+// width is exceeded, at a newline or at the end; a single word wider than
+// the box is never broken. `lineWidth` gets the pixels up to the break.
+int lineBreak(const BFont& f, const char* text, int start, int width, int& lineWidth) {
+    int w = 0;
+    int breakAt = start;
+    lineWidth = 0;
+    bool glyphBefore = false;
+    for (int i = start;; ++i) {
+        if (w > width && breakAt != start) return breakAt;
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\0' || c == '\n') {
+            lineWidth = w;
+            return i;
+        }
+        if (c == ' ') {
+            breakAt = i;
+            lineWidth = w;
+            w += f.spaceWidth;
+            glyphBefore = false;
+        } else {
+            if (glyphBefore) w += f.charGap;
+            w += f.widths[glyphOf(f, c)];
+            glyphBefore = true;
+        }
+    }
+}
+
+// Spaces and newlines after a break are dropped.
+int nextLineStart(const char* text, int breakAt) {
+    while (text[breakAt] == ' ' || text[breakAt] == '\n') breakAt += 1;
+    return breakAt;
+}
+
+}  // namespace
+
 int drawTextBox(int font, int x, int y, int width, float align, const char* fmt, ...) {
     if (!fontValid(font)) return 0;
     const BFont& f = bfonts.entries[font];
@@ -104,43 +142,30 @@ int drawTextBox(int font, int x, int y, int width, float align, const char* fmt,
     va_end(args);
 
     int lines = 0;
-    int start = 0;
-    while (text[start] != '\0') {
-        // Measure up to the last space before the width is exceeded; a
-        // single word wider than the box is never broken.
-        int w = 0;
-        int breakAt = start;
+    for (int start = 0; text[start] != '\0'; lines += 1) {
         int breakW = 0;
-        bool glyphBefore = false;
-        int i = start;
-        for (;;) {
-            if (w > width && breakAt != start) break;
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c == '\0' || c == '\n') {
-                breakAt = i;
-                breakW = w;
-                break;
-            }
-            if (c == ' ') {
-                breakAt = i;
-                breakW = w;
-                w += f.spaceWidth;
-                glyphBefore = false;
-            } else {
-                if (glyphBefore) w += f.charGap;
-                w += f.widths[glyphOf(f, c)];
-                glyphBefore = true;
-            }
-            i += 1;
-        }
-
+        int breakAt = lineBreak(f, text, start, width, breakW);
         int penX = static_cast<int>(static_cast<float>(width - breakW) * align + static_cast<float>(x));
         drawRun(f, text, start, breakAt, penX, y);
-
-        start = breakAt;
-        while (text[start] == ' ' || text[start] == '\n') start += 1;
+        start = nextLineStart(text, breakAt);
         y += f.height + f.lineSpacing;
-        lines += 1;
+    }
+    return lines;
+}
+
+int textBoxLines(int font, int width, const char* fmt, ...) {
+    if (!fontValid(font)) return 0;
+    const BFont& f = bfonts.entries[font];
+    char text[kTextBufferSize];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+
+    int lines = 0;
+    for (int start = 0; text[start] != '\0'; lines += 1) {
+        int breakW = 0;
+        start = nextLineStart(text, lineBreak(f, text, start, width, breakW));
     }
     return lines;
 }

@@ -44,6 +44,9 @@ void drawText(int font, int x, int y, const char* fmt, ...) __attribute__((forma
 int drawTextBox(int font, int x, int y, int width, float align, const char* fmt, ...)
     __attribute__((format(printf, 6, 7)));
 
+// The number of lines drawTextBox would draw, without drawing.
+int textBoxLines(int font, int width, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+
 // Fixed layout measures that ignore the fonts: 6 pixels per character, and
 // 10 pixels for any text.
 int textWidth(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
