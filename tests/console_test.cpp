@@ -289,5 +289,65 @@ TEST(ConsoleView, MessagesStackByTheLinesTheyTakeOverTheInputBar) {
     logRing.count = 0;
 }
 
+TEST(ConsoleView, OnlyTheNewestMessagesThatFitAreShownAndLongTextStaysInItsPlace) {
+    test::Canvas canvas;
+    test::AssetTree tree;
+    tree.image("bfonts.bmp", 140, 2 * test::text::kGlyphHeight, test::text::atlasColour);
+    tree.file("sprites.ini", "");
+    tree.file("bfonts.ini", consoleFontsIni());
+    {
+        test::InDirectory in(tree.dir.path());
+        loadSprites();
+        loadBFonts();
+    }
+    auto gray = [](char c) { return test::text::atlasColour(c, test::text::kGlyphHeight); };
+    constexpr uint32_t kWhite = 0xFFFFFF, kCream = 0xF1FCD6;
+    auto draw = [&] {
+        SDL_SetRenderDrawColor(app.renderer, 255, 255, 255, 255);
+        SDL_RenderClear(app.renderer);
+        consoleDraw();
+    };
+
+    // Ten messages of three lines each: the panel has room for ten lines,
+    // so the newest three messages show, the first of them at the top.
+    logRing.count = 0;
+    {
+        LogCapture quiet;
+        for (char c = 'a'; c < 'a' + kLogRingLines; ++c) {
+            std::string word(11, c);
+            logError("%s %s %s", word.c_str(), word.c_str(), word.c_str());
+        }
+    }
+    draw();
+    EXPECT_EQ(canvas.at(412, 123), gray('h'));
+    EXPECT_EQ(canvas.at(412, 153), gray('i'));
+    EXPECT_EQ(canvas.at(412, 183), gray('j'));
+    for (int y = 194; y < 227; ++y) EXPECT_EQ(canvas.at(412, y), kCream) << y;
+
+    // A word wider than the panel is cut at its left edge, not drawn over
+    // the world.
+    logRing.count = 0;
+    {
+        LogCapture quiet;
+        logError("%s", std::string(30, 'w').c_str());
+    }
+    draw();
+    EXPECT_EQ(canvas.at(213, 123), gray('x')) << "the second column of a w";
+    EXPECT_EQ(canvas.at(212, 123), kWhite);
+
+    // A line longer than the strip shows its end, after a mark of the cut,
+    // on one line.
+    std::string typed;
+    for (int i = 0; i < kConsoleLineSize - 1; ++i) typed += static_cast<char>('0' + i % 10);
+    textCopy(console.line, typed.c_str());
+    draw();
+    std::string shown = test::text::readText(canvas, test::text::Font_dialog, 0, 230, 426);
+    shown.erase(0, shown.find_first_not_of(' '));
+    EXPECT_EQ(shown, "><" + typed.substr(typed.size() - 68));
+    EXPECT_EQ(canvas.inkSpan(234), std::make_pair(-1, -1)) << "a second line";
+    console = Console{};
+    logRing.count = 0;
+}
+
 }  // namespace
 }  // namespace vh

@@ -197,21 +197,60 @@ void consoleExecute() {
     }
 }
 
+namespace {
+
+// The log's messages fill the cream panel over the world's lower right, the
+// input line the black strip along the bottom edge.
+constexpr SDL_Rect kMessages{213, 120, 213, 107};
+constexpr SDL_Rect kInputStrip{0, 227, 426, 100};  // reaches below the canvas
+constexpr int kMessageX = 217, kMessageTop = 123, kMessageWidth = 205, kLineHeight = 10;
+constexpr int kInputX = 4, kInputY = 230, kInputWidth = 422;
+
+// The oldest message shown: the newest ones that fit the panel, so wrapped
+// messages never run into the input strip.
+int firstMessageShown(int font) {
+    int room = (kMessages.y + kMessages.h - kMessageTop) / kLineHeight;
+    int first = logRing.count;
+    for (int i = logRing.count - 1; i >= 0; --i) {
+        room -= textBoxLines(font, kMessageWidth, "%s", logRingLine(i));
+        if (room < 0) break;
+        first = i;
+    }
+    return first;
+}
+
+// The end of a line too long for the strip, so what is being typed shows:
+// at most this many characters (textWidth's 6 pixels each, which no glyph
+// exceeds, so it never wraps).
+const char* inputTail(int& skipped) {
+    int most = kInputWidth / 6 - 2;  // the prompt and the mark of the cut
+    int n = static_cast<int>(strnlen(console.line, kConsoleLineSize));
+    skipped = n > most ? n - most : 0;
+    return console.line + skipped;
+}
+
+}  // namespace
+
 void consoleDraw() {
     drawOffset = DrawOffset{0, 0};
     SDL_SetRenderDrawColor(app.renderer, 0, 0, 0, 255);
-    SDL_Rect input{0, 227, 426, 100};
-    SDL_RenderFillRect(app.renderer, &input);
+    SDL_RenderFillRect(app.renderer, &kInputStrip);
     SDL_SetRenderDrawColor(app.renderer, 241, 252, 214, 255);
-    SDL_Rect messages{213, 120, 213, 107};
-    SDL_RenderFillRect(app.renderer, &messages);
+    SDL_RenderFillRect(app.renderer, &kMessages);
 
+    // A single word wider than the panel is never broken; the clip keeps it
+    // off the world.
     int gray = bfontNamed("dialog_gray");
-    int y = 123;
-    for (int i = 0; i < logRing.count; ++i) {
-        y += 10 * drawTextBox(gray, 217, y, 205, 1.0f, "%s", logRingLine(i));
+    SDL_RenderSetClipRect(app.renderer, &kMessages);
+    int y = kMessageTop;
+    for (int i = firstMessageShown(gray); i < logRing.count; ++i) {
+        y += kLineHeight * drawTextBox(gray, kMessageX, y, kMessageWidth, 1.0f, "%s", logRingLine(i));
     }
-    drawTextBox(bfontNamed("dialog"), 4, 230, 422, 0.0f, ">%s", console.line);
+    SDL_RenderSetClipRect(app.renderer, nullptr);
+
+    int skipped = 0;
+    const char* tail = inputTail(skipped);
+    drawTextBox(bfontNamed("dialog"), kInputX, kInputY, kInputWidth, 0.0f, ">%s%s", skipped > 0 ? "<" : "", tail);
 }
 
 }  // namespace vh
