@@ -20,12 +20,11 @@ using test::kBlack;
 using test::LogCapture;
 using namespace test::dialog;
 
-enum FixtureLine { Hello, Quiet, Ask, Three, Empty, kLines };
+enum FixtureLine { Hello, Quiet, Ask, Three, Empty, Four, kLines };
 
 // Where the window's parts sit on the canvas.
 constexpr int kTextX = 20, kTextY = 160;
 constexpr int kNameX = 48, kNameY = 140;
-constexpr int kChoiceX = 326, kChoiceY = 110;
 
 // Maren the elder, a villager with nothing of her own to say, and a crate
 // that is nobody; five lines, set straight into the table.
@@ -49,6 +48,12 @@ protected:
         textCopy(three.choices[1], "B");
         textCopy(three.choices[2], "C");
         line(Empty, "");
+        ConvoLine& four = line(Four, "Where now?");
+        four.choiceCount = 4;
+        textCopy(four.choices[0], "North");
+        textCopy(four.choices[1], "Straight ahead!");  // the longest a choice can be
+        textCopy(four.choices[2], "South");
+        textCopy(four.choices[3], "Home");
         elder = villager(0);
         mute = villager(1);
         crate = standing(300, 200);
@@ -88,7 +93,6 @@ protected:
     }
     std::string text() { return readText(canvas, Font_dialog, kTextX, kTextY, 300); }
     std::string name() { return readText(canvas, Font_dialog, kNameX, kNameY, 80); }
-    std::string choice(int row) { return readText(canvas, Font_dialog, kChoiceX, kChoiceY + 15 * row, 80); }
     bool panelAt(int x, int y) { return canvas.at(x, y) == kBlockColour[Block_panel]; }
 
     test::Canvas canvas;
@@ -160,33 +164,63 @@ TEST_F(DialogWindowTest, WhatIsSaidAndWhoSaysIt) {
     }
 }
 
-TEST_F(DialogWindowTest, ChoicesShowOnceTheLineIsOut) {
+TEST_F(DialogWindowTest, ChoicesShowOnceTheLineIsOutInAPanelThatHoldsThem) {
+    struct Panel {
+        int x, y, w, h;
+    };
     struct Case {
         const char* what;
         int line;
         int reveal;
         int cursor;
         std::vector<std::string> rows;  // empty: no choices shown
+        Panel panel;
     };
+    // The panel keeps its bottom edge at y 140, above the text box, and its
+    // right edge at 416; it grows up with more rows and left with a longer
+    // choice (6 pixels a character, 10 either side). Rows are 15 apart,
+    // 10 inside the panel.
+    const Panel two{316, 100, 100, 40};
     const Case cases[] = {
-        {"still typing", Ask, 10, 0, {}},
-        {"the first row chosen", Ask, 256, 0, {"> Left", "   Right"}},
-        {"the second row chosen", Ask, 256, 1, {"   Left", "> Right"}},
-        {"three rows", Three, 256, 2, {"   A", "   B", "> C"}},
-        {"a line without choices", Hello, 256, 0, {}},
+        {"still typing", Ask, 10, 0, {}, two},
+        {"the first row chosen", Ask, 256, 0, {"> Left", "   Right"}, two},
+        {"the second row chosen", Ask, 256, 1, {"   Left", "> Right"}, two},
+        {"three rows", Three, 256, 2, {"   A", "   B", "> C"}, {316, 85, 100, 55}},
+        {"four rows, one of fifteen characters",
+         Four,
+         256,
+         3,
+         {"   North", "   Straight ahead!", "   South", "> Home"},
+         {288, 70, 128, 70}},
+        {"a line without choices", Hello, 256, 0, {}, two},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gameUi.cursor = c.cursor;
         show(c.line, c.reveal);
         bool shown = !c.rows.empty();
-        EXPECT_EQ(panelAt(316, 100), shown);
-        EXPECT_EQ(panelAt(415, 139), shown);
-        EXPECT_EQ(canvas.at(316, 99), kBlack);
+        const Panel& p = c.panel;
+        EXPECT_EQ(panelAt(p.x, p.y), shown);
+        EXPECT_EQ(panelAt(p.x + p.w - 1, p.y + p.h - 1), shown);
+        EXPECT_EQ(canvas.at(p.x, p.y - 1), kBlack);
+        EXPECT_EQ(canvas.at(p.x - 1, p.y + p.h / 2), kBlack);
+        EXPECT_EQ(canvas.at(p.x + p.w, p.y + p.h / 2), kBlack);
+        EXPECT_FALSE(panelAt(p.x + p.w / 2, p.y + p.h)) << "the panel runs into the text box";
         for (int row = 0; row < 4; ++row) {
-            EXPECT_EQ(choice(row), row < static_cast<int>(c.rows.size()) ? c.rows[row] : "") << "row " << row;
+            EXPECT_EQ(readText(canvas, Font_dialog, p.x + 10, p.y + 10 + 15 * row, p.w - 10),
+                      row < static_cast<int>(c.rows.size()) ? c.rows[row] : "")
+                << "row " << row;
         }
     }
+}
+
+TEST_F(DialogWindowTest, TheNamePlateHoldsALongName) {
+    villagers.entries[0] = VillagerDef{"elder", "Maren the Elder of Varnholde", "Fine weather."};
+    show(Hello, 256);
+    // 28 characters of 6 pixels and 13 either side.
+    EXPECT_TRUE(panelAt(35 + 193, 132));
+    EXPECT_EQ(canvas.at(35 + 194, 140), kBlack);
+    EXPECT_EQ(name(), "Maren the Elder of Varnholde");
 }
 
 TEST_F(DialogWindowTest, TheGameScreenShowsTheWindowOverTheWorld) {

@@ -18,7 +18,29 @@ namespace {
 // The typing counter counts half characters: a character every two frames,
 // and this value once the whole line is out.
 constexpr int kRevealDone = 256;
+// The choices hang above the text box's right end, as tall and as wide as
+// they need: rows 15 pixels apart, the panel's bottom edge kept at y 140.
 constexpr int kChoiceRowHeight = 15;
+constexpr int kChoicesRight = 416, kChoicesBottom = 140;
+constexpr int kChoicesMinWidth = 100;
+// The name plate grows to the right with a long name.
+constexpr int kPlateMinWidth = 100;
+
+void drawChoices(const ConvoLine& line, int font) {
+    int count = line.choiceCount < kConvoNexts ? line.choiceCount : kConvoNexts;
+    int width = kChoicesMinWidth;
+    for (int j = 0; j < count; ++j) {
+        int w = 20 + textWidth("%s %s", "  ", line.choices[j]);
+        if (w > width) width = w;
+    }
+    int height = kChoiceRowHeight * count + 10;
+    int x = kChoicesRight - width, y = kChoicesBottom - height;
+    drawPanel(x, y, width, height);
+    for (int j = 0; j < count; ++j) {
+        drawText(font, x + 10, y + 10 + kChoiceRowHeight * j, "%s %s", j == gameUi.cursor ? ">" : "  ",
+                 line.choices[j]);
+    }
+}
 
 }  // namespace
 
@@ -52,17 +74,12 @@ void _dialogDraw() {
     drawTextBox(font, 20, 160, 306, 0, "%.*s", typed, text);
 
     if (!(line && line->hideName)) {
-        drawPanel(35, 132, 100, 24);
+        int width = textWidth("%s", speaker) + 26;
+        drawPanel(35, 132, width > kPlateMinWidth ? width : kPlateMinWidth, 24);
         drawText(font, 48, 140, "%s", speaker);
     }
 
-    if (line && line->choiceCount > 0 && gameUi.reveal == kRevealDone) {
-        drawPanel(316, 100, 100, 40);
-        for (int j = 0; j < line->choiceCount && j < kConvoNexts; ++j) {
-            drawText(font, 326, 110 + kChoiceRowHeight * j, "%s %s", j == gameUi.cursor ? ">" : "  ",
-                     line->choices[j]);
-        }
-    }
+    if (line && line->choiceCount > 0 && gameUi.reveal == kRevealDone) drawChoices(*line, font);
 }
 
 }  // namespace vh
