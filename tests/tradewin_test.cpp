@@ -257,6 +257,26 @@ TEST_F(TradeWindowTest, TheShopShowsStockPricesAndThePurse) {
     EXPECT_EQ(readText(canvas, Font_dialog, 350, 8, 60), "  19 crowns");
 }
 
+TEST_F(TradeWindowTest, AShopRowWithoutAPriceIsNotForSale) {
+    // Whatever the purse holds, a row whose item has no price (-1) or is not
+    // in the table shows grey with "not for sale" in the price column.
+    item(Stone, "Odd Stone", "icon/stone", -1);
+    for (int crowns : {0, 20, 1000}) {
+        SCOPED_TRACE(crowns);
+        playerInventory.crowns = crowns;
+        openList(GameState_shop, {{Stone, 4}, {77, 2}, {Apple, 1}});
+        draw(_shopDraw);
+        EXPECT_EQ(text(Font_dialogGray, kNameX, 50), "Odd Stone  x4");
+        EXPECT_EQ(text(Font_dialogGray, 296, 50, 80), "not for sale");
+        EXPECT_EQ(text(Font_dialog, kNameX, 50, 300), "");
+        expectIcon(56, 49, Block_stone);
+        EXPECT_EQ(text(Font_dialogGray, 296, 66, 80), "not for sale");
+        EXPECT_EQ(text(Font_dialog, 50, 66, 360), "");
+        // The apple beside them keeps its price.
+        EXPECT_EQ(text(crowns < 5 ? Font_dialogGray : Font_dialog, 296, 82, 60), "   5 crowns");
+    }
+}
+
 TEST_F(TradeWindowTest, TheChestWindowFitsItsRows) {
     struct Case {
         int rows;

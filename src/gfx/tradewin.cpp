@@ -160,6 +160,14 @@ void _shopDraw() {
             continue;
         }
         int price = itemPrice(item);
+        if (price < 0) {
+            // An item without a price (or not in the table) cannot be bought.
+            int gray = bfontNamed("dialog_gray");
+            drawText(gray, kNameX, y, "%s  x%d", itemName(item), gameUi.listQty[k]);
+            drawText(gray, kPriceX, y, "not for sale");
+            drawIcon(itemIcon(item), kIconX, y - 1);
+            continue;
+        }
         int font = bfontNamed(playerInventory.crowns < price ? "dialog_gray" : "dialog");
         drawText(font, kNameX, y, "%s  x%d", itemName(item), gameUi.listQty[k]);
         drawText(font, kPriceX, y, "%4d crowns", price);

@@ -15,7 +15,8 @@ void _craftDraw();
 void _chestDraw();
 
 // The whole screen: the shop's rows with stock and price, grey when the
-// purse is too light, and the purse in the top-right corner.
+// purse is too light or the item has no price ("not for sale"), and the
+// purse in the top-right corner.
 void _shopDraw();
 
 }  // namespace vh
