@@ -65,16 +65,27 @@ protected:
     std::unique_ptr<test::HeadlessCanvas> canvas_;
 };
 
-TEST_F(GameScreenTest, StatusLines) {
+TEST_F(GameScreenTest, TheStatusLineRunsAlongTheBottomEdge) {
+    // The time at the left end of the bottom line, under every window (the
+    // dialog box ends at y 230); the cheats line after it, 12 pixels past
+    // the time's measure of 6 pixels a character.
     gameUi.playFrames = 65;
-    EXPECT_EQ(screen(10, 228), textAlone("dialog_extruded", 10, 228, "Time: 1.08s"));
-    EXPECT_TRUE(blank(screen(10, 216)));
+    EXPECT_EQ(screen(6, 230), textAlone("dialog_extruded", 6, 230, "Time: 1.08s"));
+    EXPECT_TRUE(blank(screen(84, 230)));
     gameUi.cheatsUsed = true;
-    EXPECT_EQ(screen(10, 216), textAlone("dialog_extruded", 10, 216, "CHEATS WERE ENABLED."));
-    // The console hides the time but not the cheats line.
+    EXPECT_EQ(screen(84, 230), textAlone("dialog_extruded", 84, 230, "CHEATS WERE ENABLED."));
+    gameUi.state = GameState_dialog;
+    gameUi.cheatsUsed = false;
+    EXPECT_EQ(screen(6, 230), textAlone("dialog_extruded", 6, 230, "Time: 1.08s"));
+    gameUi.cheatsUsed = true;
+    // The console's input runs along the bottom edge: no time, and the
+    // cheats line above its strip.
     gameUi.state = GameState_console;
-    EXPECT_TRUE(blank(screen(10, 228)));
-    EXPECT_FALSE(blank(screen(10, 216)));
+    clear();
+    _gameUiDraw();
+    EXPECT_TRUE(blank(band(100, 230, 120, 10)));
+    std::vector<uint32_t> cheats = band(6, 216, 120, 10);
+    EXPECT_EQ(cheats, textAlone("dialog_extruded", 6, 216, "CHEATS WERE ENABLED."));
 }
 
 TEST_F(GameScreenTest, PauseMenuMarksTheChosenRow) {

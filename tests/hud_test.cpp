@@ -8,9 +8,11 @@
 #include "fixtures/hud/hud.h"
 #include "gfx/gamescreen.h"
 #include "gfx/hud.h"
+#include "gfx/named.h"
 #include "rpg/gameui.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "rpg/notice.h"
 #include "rpg/quests.h"
 #include "sim/world_step.h"
 
@@ -43,9 +45,11 @@ protected:
         objectivesTable();
         gameUi = GameUi{};
         playerInventory = PlayerInventory{};
+        noticeReset();
     }
     void TearDown() override {
         questsClear();
+        noticeReset();
         _entityResetAll();
         test::regionReset();
         gameUi = GameUi{};
@@ -100,7 +104,7 @@ protected:
     test::AssetTree tree;
 };
 
-TEST_F(HudTest, EachHeartIsTwoHitPoints) {
+TEST_F(HudTest, EachHeartIsTwoHitPointsInRowsOfTen) {
     struct Case {
         int maxHp, hp;
         std::vector<Block> hearts;
@@ -112,6 +116,8 @@ TEST_F(HudTest, EachHeartIsTwoHitPoints) {
         {4, 1, {H, N}},
         {4, 0, {N, N}},
         {1, 1, {}},
+        {24, 23, {F, F, F, F, F, F, F, F, F, F, F, H}},  // the eleventh heart starts a second row
+        {40, 40, std::vector<Block>(20, F)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hp " << c.hp << " of " << c.maxHp);
@@ -119,9 +125,45 @@ TEST_F(HudTest, EachHeartIsTwoHitPoints) {
         spawnPlayer(c.maxHp, c.hp);
         draw();
         int n = static_cast<int>(c.hearts.size());
-        for (int h = 0; h < n; ++h) expectBlockAt(9 + 15 * h, 9, c.hearts[h]);
-        EXPECT_EQ(canvas.at(9 + 15 * n, 9), kBlack) << "a heart too many";
+        for (int h = 0; h < n; ++h) expectBlockAt(9 + 15 * (h % 10), 9 + 15 * (h / 10), c.hearts[h]);
+        EXPECT_EQ(canvas.at(9 + 15 * (n % 10), 9 + 15 * (n / 10)), kBlack) << "a heart too many";
     }
+}
+
+TEST_F(HudTest, MoreThanTwentyHeartsShowAsNumbers) {
+    // Hit points up to the data's limit would be thousands of hearts.
+    for (int maxHp : {42, 1000000}) {
+        SCOPED_TRACE(maxHp);
+        _entityResetAll();
+        EntityId hero = spawnPlayer(maxHp, 17);
+        auto* fx = _componentAdd<StatusEffects>(hero, cStatusEffects);
+        fx->effect[0] = 0;
+        fx->framesLeft[0] = 100;
+        draw();
+        expectBlockAt(9, 9, Block_heartFull);
+        EXPECT_EQ(canvas.at(24, 9), kBlack) << "a second heart";
+        EXPECT_EQ(readText(canvas, Font_dialog, 27, 11, 100), "17 / " + std::to_string(maxHp));
+        expectBlockAt(8, 32, Block_fxA);  // the icons keep their row under one row of hearts
+    }
+    _entityResetAll();
+    spawnPlayer(42, 0);
+    draw();
+    expectBlockAt(9, 9, Block_heartNone);
+}
+
+TEST_F(HudTest, UnderTheBagHeartsKeepLeftOfItsWindow) {
+    // The bag's window starts at x 83: rows of five hearts, the status
+    // icons under the last row.
+    gameUi.state = GameState_inventory;
+    EntityId hero = spawnPlayer(24, 24);
+    auto* fx = _componentAdd<StatusEffects>(hero, cStatusEffects);
+    fx->effect[0] = 1;
+    fx->framesLeft[0] = 100;
+    canvas.clear();
+    _hudDrawVitals();
+    for (int h = 0; h < 12; ++h) expectBlockAt(9 + 15 * (h % 5), 9 + 15 * (h / 5), Block_heartFull);
+    EXPECT_EQ(canvas.at(84, 9), kBlack);
+    expectBlockAt(8, 62, Block_fxB);
 }
 
 TEST_F(HudTest, StatusIconsLineUpInSlotOrder) {
@@ -229,9 +271,9 @@ TEST_F(HudTest, TheHintTypesItselfOutInAGrowingBox) {
     struct Case {
         int frames, chars, width;
     };
-    // Half a character a frame; the box is 0.85 of the text's measure wide
-    // plus 12, always 22 high.
-    const Case cases[] = {{1, 0, 12}, {2, 1, 17}, {21, 10, 63}, {79, 39, 210}, {80, 40, 216}, {300, 40, 216}};
+    // Half a character a frame; the box is 6 pixels a character wide (no
+    // glyph is wider) plus 12, always 22 high.
+    const Case cases[] = {{1, 0, 12}, {2, 1, 18}, {21, 10, 72}, {79, 39, 246}, {80, 40, 252}, {300, 40, 252}};
     int frame = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "after " << c.frames << " frames");
@@ -240,9 +282,16 @@ TEST_F(HudTest, TheHintTypesItselfOutInAGrowingBox) {
         expectPanel(14, 194, c.width, 22);
     }
     EXPECT_EQ(world.hintTimer, 256);  // stops counting once past the longest hint
+
+    // The longest hint stops growing short of the middle of the canvas.
+    const std::string longest(kHintTextSize - 1, 'w');
+    textCopy(world.hintText, longest.c_str());
+    draw();
+    expectPanel(14, 194, 263, 22);
+    EXPECT_EQ(readText(canvas, Font_dialog, 20, 200, 300), longest);
 }
 
-TEST_F(HudTest, TheQuestLastMovedIsOnTopWithItsObjectives) {
+TEST_F(HudTest, TheQuestLastMovedIsOnTopWithItsCurrentObjective) {
     spawnPlayer(2, 2);
     int alpha = addQuest("Alpha", false, {Obj_talk, Obj_slimes, Obj_craft});
     int beta = addQuest("Beta", true, {Obj_craft});
@@ -259,44 +308,39 @@ TEST_F(HudTest, TheQuestLastMovedIsOnTopWithItsObjectives) {
     _questEvent(ObjectiveKind_talk, -1);
     _questEvent(ObjectiveKind_defeat, 0);
     draw();
-    EXPECT_EQ(textLines(), (std::vector<Line>{{20, 40, Font_dialog, "Alpha"},
-                                              {40, 52, Font_dialogGray, "Talk to Bob"},
-                                              {40, 64, Font_dialog, "Defeat 3 slimes   1/3"},
-                                              {20, 88, Font_dialog, "Gamma"},
-                                              {20, 112, Font_dialog, "Beta"}}));
-    // Each panel as wide as its longest line plus 4, 12 per line plus 4 high.
-    expectPanel(16, 36, 130, 40);
-    expectPanel(16, 84, 34, 16);
-    expectPanel(16, 108, 28, 16);
+    // One panel in the top-right corner, as wide as its widest line (the
+    // objective, indented 8) plus 4 either side, 10 a line plus 4 above
+    // and below; the objectives already done are left out.
+    EXPECT_EQ(textLines(), (std::vector<Line>{{284, 8, Font_dialog, "Alpha"},
+                                              {292, 18, Font_dialog, "Defeat 3 slimes   1/3"},
+                                              {284, 28, Font_dialog, "Gamma"},
+                                              {284, 38, Font_dialog, "Beta"}}));
+    expectPanel(280, 4, 142, 48);
 }
 
-TEST_F(HudTest, AQuestOnItsThirdObjectiveShowsTwoDoneAndTheCurrent) {
-    spawnPlayer(2, 2);
-    int trek = addQuest("Trek", false, {Obj_talk, Obj_craft, Obj_slimes, Obj_king});
-    _questBegin(trek);
-    _questEvent(ObjectiveKind_talk, -1);
-    _questEvent(ObjectiveKind_craft, 0);
-    _questEvent(ObjectiveKind_defeat, 0);
-    ASSERT_EQ(quests.entries[trek].currentObjective, 2);
-    draw();
-    EXPECT_EQ(textLines(), (std::vector<Line>{{20, 40, Font_dialog, "Trek"},
-                                              {40, 52, Font_dialogGray, "Talk to Bob"},
-                                              {40, 64, Font_dialogGray, "Improve Ol' Woodsy"},
-                                              {40, 76, Font_dialog, "Defeat 3 slimes   1/3"}}));
-    expectPanel(16, 36, 130, 52);
-}
-
-TEST_F(HudTest, PrimaryQuestsAreTrackedFirstWhenThereAreMoreThanEight) {
+TEST_F(HudTest, TheTrackerKeepsToItsCornerWithManyQuests) {
     spawnPlayer(2, 2);
     _questBegin(addQuest("Main", true, {Obj_king}));
     for (int i = 0; i < 8; ++i) _questBegin(addQuest(("Q" + std::to_string(i)).c_str(), false, {Obj_king}));
     draw();
-    // The newest side quest makes a ninth and is left out; the main quest,
-    // begun first, keeps its place at the bottom.
-    std::vector<Line> want = {{20, 40, Font_dialog, "Q6"}, {40, 52, Font_dialog, "Defeat the Slime King"}};
-    for (int k = 1; k < 7; ++k) want.push_back({20, 52 + 24 * k, Font_dialog, "Q" + std::to_string(6 - k)});
-    want.push_back({20, 220, Font_dialog, "Main"});
-    EXPECT_EQ(textLines(), want);
+    // The main quest keeps a place though begun first; the three side
+    // quests begun last fill the others, and the rest are counted.
+    EXPECT_EQ(textLines(), (std::vector<Line>{{284, 8, Font_dialog, "Q7"},
+                                              {292, 18, Font_dialog, "Defeat the Slime King"},
+                                              {284, 28, Font_dialog, "Q6"},
+                                              {284, 38, Font_dialog, "Q5"},
+                                              {284, 48, Font_dialog, "Main"},
+                                              {284, 58, Font_dialogGray, "+5 more"}}));
+    expectPanel(280, 4, 142, 68);
+
+    // A title too long for the corner keeps the panel to it.
+    questsClear();
+    objectivesTable();
+    _questBegin(addQuest(std::string(31, 'T').c_str(), false, {Obj_king}));
+    draw();
+    HudLayout l = hudLayout();
+    EXPECT_EQ(l.part[HudPart_tracker].x + l.part[HudPart_tracker].w, 422);
+    EXPECT_FALSE(hudOverlap(l.part[HudPart_tracker], kHeroArea));
 }
 
 TEST_F(HudTest, TheBossBarFillsNinetyTwoPixelsForAHundredPoints) {
@@ -331,6 +375,67 @@ TEST_F(HudTest, TheBossBarFillsNinetyTwoPixelsForAHundredPoints) {
         }
         EXPECT_EQ(canvas.at(186, 7), c.active ? kBlockColour[Block_bhpTitle] : kBlack);
     }
+}
+
+TEST_F(HudTest, NoticesShowOverTheWorldAndOverWindows) {
+    spawnPlayer(2, 2);
+    noticePush("+1 Plank");
+    noticePush("Not enough crowns");
+    noticePush("Bag full");
+    noticePush("+2 Bread");
+    // Where each notice's text starts, by screen: over the world they are
+    // right-aligned to x 420 with the newest on the bottom line, above the
+    // status line; over a window centred in the band above it, where only
+    // the newest three fit. None over the console or the end of the demo.
+    struct Case {
+        int state;
+        std::vector<Line> lines;
+    };
+    auto right = [](int y, const std::string& t) { return Line{420 - static_cast<int>(t.size()), y, Font_dialogExtruded, t}; };
+    auto centre = [](int y, const std::string& t) {
+        return Line{136 + (200 - static_cast<int>(t.size())) / 2, y, Font_dialogExtruded, t};
+    };
+    const std::vector<Line> overWorld = {right(186, "+1 Plank"), right(196, "Not enough crowns"), right(206, "Bag full"),
+                                         right(216, "+2 Bread")};
+    const std::vector<Line> overWindow = {centre(3, "Not enough crowns"), centre(13, "Bag full"), centre(23, "+2 Bread")};
+    const Case cases[] = {
+        {GameState_play, overWorld},    {GameState_hitstop, overWorld}, {GameState_pause, overWorld},
+        {GameState_shop, overWindow},   {GameState_chest, overWindow},  {GameState_inventory, overWindow},
+        {GameState_console, {}},        {GameState_endDemo, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
+        gameUi.state = c.state;
+        canvas.clear();
+        _gameUiDraw();
+        std::vector<Line> shown;
+        for (const Line& l : textLines()) {
+            if (l.font == Font_dialogExtruded && l.y < 230) shown.push_back(l);
+        }
+        EXPECT_EQ(shown, c.lines);
+    }
+}
+
+TEST_F(HudTest, NoticesFadeInTheirLastFrames) {
+    spawnPlayer(2, 2);
+    noticePush("Bag full");
+    auto glyph = [&](int frames) {
+        notices.lines[0].frames = frames;
+        canvas.clear();
+        _hudDrawNotices();
+        return canvas.at(420 - 8, 216);  // the B
+    };
+    uint32_t full = glyph(kNoticeFrames);
+    EXPECT_EQ(full, atlasColour('B', 2 * kGlyphHeight));
+    EXPECT_EQ(glyph(30), full);
+    uint32_t half = glyph(15);
+    EXPECT_NE(half, full);
+    EXPECT_NE(half, kBlack);
+    EXPECT_LT(half >> 16, full >> 16);
+    // The font draws at full strength again afterwards.
+    canvas.clear();
+    drawText(bfontNamed("dialog_extruded"), 0, 0, "B");
+    EXPECT_EQ(canvas.at(0, 0), full);
 }
 
 }  // namespace

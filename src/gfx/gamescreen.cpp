@@ -79,10 +79,9 @@ void _gameUiDraw() {
             worldDraw();
             break;
     }
-    if (gameUi.state != GameState_console) {
-        drawText(bfontNamed("dialog_extruded"), 10, 228, "Time: %.2fs", gameUi.playFrames / 60.0);
-    }
-    if (gameUi.cheatsUsed) drawText(bfontNamed("dialog_extruded"), 10, 216, "CHEATS WERE ENABLED.");
+    // What was just gained or refused shows over the window too.
+    _hudDrawNotices();
+    _hudDrawStatusLine();
 }
 
 }  // namespace vh

@@ -1,5 +1,5 @@
 // The game screen: the world view, then the window or panel of the current
-// interface state, then the status lines.
+// interface state, then the notices and the status line.
 #pragma once
 
 namespace vh {

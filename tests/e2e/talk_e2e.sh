@@ -8,7 +8,8 @@ start_xvfb
 
 config=$'[Debug]\nshowPerf = no'
 
-# The panels' navy face, in the dialog box, the choice box and the tracker.
+# The panels' navy face, in the dialog box, the choice box and the tracker
+# (in the top-right corner).
 panel() { [ "$(canvas_count "$@" 29366f)" -gt 200 ]; }
 
 room 24 14 518 1 524 "$(room_object 1 player 150 120), \
@@ -16,7 +17,7 @@ room 24 14 518 1 524 "$(room_object 1 player 150 120), \
 start_game_on "$E2E_DIR/room/assets" "$config"
 enter_game
 sleep 1
-panel 16 36 100 20 && fail "a quest shows before any was given"
+panel 380 6 40 14 && fail "a quest shows before any was given"
 
 # Walk right up to her; she stops him within reach.
 xdotool keydown Right; sleep 1.5; xdotool keyup Right  # until she stops him
@@ -46,7 +47,7 @@ for i in 1 2 3 4; do
   wait_until 1 eval '! panel 10 150 406 80' && break
 done
 panel 10 150 406 80 && fail "the conversation did not end"
-wait_until 2 panel 16 36 100 20 || fail "the tracker does not show her errand"
+wait_until 2 panel 380 6 40 14 || fail "the tracker does not show her errand"
 echo "ok: a conversation with a choice begins a quest that the tracker shows"
 stop_game
 expect_clean_log
