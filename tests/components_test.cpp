@@ -28,7 +28,7 @@ TEST(ComponentsTest, CatalogueIdsAndRecordSizes) {
         {"Rolling", &cRolling, 20},         {"Alerted", &cAlerted, 4},
         {"Actor", &cActor, 36},             {"Player", &cPlayer, 1},
         {"Enemy", &cEnemy, 12},             {"Command", &cCommand, 20},
-        {"Cheats", &cCheats, 2},            {"Breakable", &cBreakable, 4},
+        {"Cheats", &cCheats, 8},            {"Breakable", &cBreakable, 4},
         {"Solid", &cSolid, 12},             {"Position", &cPosition, 20},
         {"Name", &cName, 32},               {"Path", &cPath, 152},
         {"OnDestroy", &cOnDestroy, 20},     {"Inventory", &cInventory, 132},

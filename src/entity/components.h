@@ -174,8 +174,9 @@ struct Command {
 };
 
 struct Cheats {
-    bool god;     // attacks skip the entity (also the boss's invulnerable phases)
-    bool noclip;  // takes part in no collision
+    bool god;         // attacks skip the entity (also the boss's invulnerable phases)
+    bool noclip;      // takes part in no collision
+    int graceFrames;  // the hero after a hurt: attacks skip him this many frames more
 };
 
 struct Breakable {

@@ -148,8 +148,10 @@ void animatorsQueue() {
         entry.tick = anim->frame;
         entry.role = entityRole(e);
         entryTint(entry, e);
-        // A hit stop freezes the animations along with the world.
-        if (pushDrawQueue(entry) && gameUi.hitstopFrames == 0) anim->frame += 1;
+        // A hit stop freezes the animations along with the world. The hero
+        // blinks through his grace after a hurt, his moves running on unseen.
+        bool runs = graceHidden(e) || pushDrawQueue(entry);
+        if (runs && gameUi.hitstopFrames == 0) anim->frame += 1;
     }
     _queryEnd();
 }
