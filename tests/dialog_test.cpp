@@ -9,6 +9,7 @@
 #include "entity/components.h"
 #include "main/input.h"
 #include "rpg/dialog.h"
+#include "rpg/notice.h"
 #include "rpg/gameui.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
@@ -56,9 +57,9 @@ protected:
         villagers.entries[Elder] = VillagerDef{"elder", "Maren", "Fine weather."};
         villagers.entries[Smith] = VillagerDef{"smith", "Oskar", "Hot work."};
         questObjectives.count = 3;
-        questObjectives.entries[SeeSmith] = QuestObjective{"see_smith", ObjectiveKind_talk, Smith, 1, ""};
-        questObjectives.entries[Slay] = QuestObjective{"slay", ObjectiveKind_defeat, 0, 3, ""};
-        questObjectives.entries[SeeElder] = QuestObjective{"see_elder", ObjectiveKind_talk, Elder, 1, ""};
+        questObjectives.entries[SeeSmith] = QuestObjective{"see_smith", ObjectiveKind_talk, Smith, 1, "", ""};
+        questObjectives.entries[Slay] = QuestObjective{"slay", ObjectiveKind_defeat, 0, 3, "", ""};
+        questObjectives.entries[SeeElder] = QuestObjective{"see_elder", ObjectiveKind_talk, Elder, 1, "", ""};
         quests.count = 3;
         quest(Forge, "forge", {SeeSmith, Slay});
         quest(Greet, "greet", {SeeElder});
@@ -73,6 +74,7 @@ protected:
         inputState = InputState{};
         gameUi = GameUi{};
         gameUiEnter();
+        noticeReset();
         elder = villagerEntity(Elder);
         smith = villagerEntity(Smith);
         crate = _entityCreate();
@@ -359,6 +361,66 @@ TEST_F(DialogTest, CrownsAndItemsOfALine) {
         _convoApply();
     }
     EXPECT_EQ(playerInventory.crowns, 15);
+}
+
+// A line that costs crowns is a deal: it is taken only while the purse holds
+// the crowns and the bag has room for what it sells, and a purse never goes
+// below empty, however the data is written.
+TEST_F(DialogTest, ADealNeedsTheCrownsAndTheRoom) {
+    load("[stall]\nmessage = Fifteen crowns?\nnext = deal, nodeal\nchoices = Deal.,No thanks.\ncrowns = 0\n"
+         "[deal]\nmessage = Pleasure.\ngive = Berry\ncrowns = -15\n"
+         "[nodeal]\nmessage = Your loss.\ncrowns = 0\n",
+         "[t]\nentry = stall\nnpc = elder\n");
+    auto berries = [] {
+        int slot = _inventoryFindSlot(Berry);
+        return slot < 0 ? 0 : playerInventory.slots[slot].count;
+    };
+    auto lastNotice = [] { return std::string(notices.count > 0 ? notices.lines[notices.count - 1].text : ""); };
+    auto askForTheDeal = [&] {
+        _dialogStart(elder);
+        confirm();  // the line typed out
+        confirm();  // Deal.
+    };
+    auto finish = [&] {
+        for (int i = 0; i < 4 && gameUi.state == GameState_dialog; ++i) confirm();
+        ASSERT_EQ(gameUi.state, GameState_play);
+    };
+
+    askForTheDeal();
+    EXPECT_EQ(shown(), _convoFind("deal"));
+    EXPECT_EQ(playerInventory.crowns, 5);
+    EXPECT_EQ(berries(), 1);
+    EXPECT_EQ(lastNotice(), "-15 crowns");
+    finish();
+
+    // Five crowns left: the choice is refused and the question stays.
+    askForTheDeal();
+    EXPECT_EQ(shown(), _convoFind("stall"));
+    EXPECT_EQ(gameUi.state, GameState_dialog);
+    EXPECT_EQ(playerInventory.crowns, 5);
+    EXPECT_EQ(berries(), 1);
+    EXPECT_EQ(lastNotice(), "Not enough crowns");
+    const ConvoLine& stall = line("stall");
+    EXPECT_STREQ(_convoChoiceRefusal(stall, 0), "Not enough crowns");
+    EXPECT_EQ(_convoChoiceRefusal(stall, 1), nullptr);
+    tap(SDL_SCANCODE_DOWN);
+    confirm();
+    EXPECT_EQ(shown(), _convoFind("nodeal"));
+    finish();
+
+    // Reached some other way, the dear line does nothing at all.
+    gameUi.dialogLine = _convoFind("deal");
+    _convoApply();
+    EXPECT_EQ(playerInventory.crowns, 5);
+    EXPECT_EQ(berries(), 1);
+
+    // Rich, but with a bag full of swords and no berry stack to add to.
+    playerInventory.crowns = 100;
+    for (InventorySlot& slot : playerInventory.slots) slot = {Sword, 1, 0};
+    askForTheDeal();
+    EXPECT_EQ(shown(), _convoFind("stall"));
+    EXPECT_EQ(lastNotice(), "Bag full");
+    EXPECT_EQ(playerInventory.crowns, 100);
 }
 
 // ---- The conversation ------------------------------------------------------

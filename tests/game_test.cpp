@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "data/assets.h"
 #include "entity/components.h"
@@ -10,6 +11,8 @@
 #include "main/config.h"
 #include "main/input.h"
 #include "entity/spawn.h"
+#include "rpg/dialog.h"
+#include "rpg/notice.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
 #include "rpg/quests.h"
@@ -55,6 +58,44 @@ protected:
         frame({key});
         frame();
     }
+    // Into a game from the menu.
+    void play() {
+        for (int i = 0; i < 6; ++i) frame();
+        tap(SDL_SCANCODE_RETURN);
+        frame();
+        ASSERT_EQ(app._state2, MainState_game);
+    }
+    // The first entity of that villager, or 0.
+    static EntityId villager(const char* who) {
+        int v = _villagerFind(who);
+        EntityId e = 0, found = 0;
+        Villager* villager;
+        _queryEntity(&e);
+        _queryColumn(cVillager, &villager);
+        _queryBegin();
+        while (_queryNext()) {
+            if (villager->villager == v && found == 0) found = e;
+        }
+        _queryEnd();
+        return found;
+    }
+    // Puts the hero 12 pixels below the entity, facing it, and lets the
+    // world notice him there.
+    void standBelow(EntityId e) {
+        const auto* at = _componentGet<Position>(e, cPosition);
+        ASSERT_NE(at, nullptr);
+        auto* hero = _componentGet<Position>(findPlayer(), cPosition);
+        hero->x = hero->prevX = at->x;
+        hero->y = hero->prevY = at->y + 12 * 16;
+        _componentGet<Animator>(findPlayer(), cAnimator)->facing = Facing_up;
+        frame();
+        frame();
+    }
+    int count(int item) {
+        int s = _inventoryFindSlot(item);
+        return s < 0 ? 0 : playerInventory.slots[s].count;
+    }
+    std::string lastNotice() { return notices.count > 0 ? notices.lines[notices.count - 1].text : ""; }
     Position heroPosition() {
         EntityId hero = findPlayer();
         auto* pos = _componentGet<Position>(hero, cPosition);
@@ -120,29 +161,7 @@ TEST_F(GameTest, TheMainQuestLineUpToTheSlimes) {
     int main = _questFind("main_slimes");
     ASSERT_NE(main, -1);
 
-    // Puts the hero just below the villager of that name and lets the world
-    // notice him there.
-    auto besides = [&](const char* who) {
-        int v = _villagerFind(who);
-        EntityId e = 0;
-        Villager* villager;
-        Position* pos;
-        Position at{};
-        _queryEntity(&e);
-        _queryColumn(cVillager, &villager);
-        _queryColumn(cPosition, &pos);
-        _queryBegin();
-        while (_queryNext()) {
-            if (villager->villager == v) at = *pos;
-        }
-        _queryEnd();
-        ASSERT_NE(at.x, 0) << who;
-        auto* hero = _componentGet<Position>(findPlayer(), cPosition);
-        hero->x = hero->prevX = at.x;
-        hero->y = hero->prevY = at.y + 12 * 16;
-        frame();
-        frame();
-    };
+    auto besides = [&](const char* who) { standBelow(villager(who)); };
     // Z, then X until the conversation is over.
     auto talk = [&](int confirms) {
         tap(SDL_SCANCODE_Z);
@@ -155,25 +174,27 @@ TEST_F(GameTest, TheMainQuestLineUpToTheSlimes) {
     talk(4);  // two lines, each typed out at once, then moved on
     EXPECT_TRUE(quests.entries[main].active);
     EXPECT_EQ(quests.entries[main].currentObjective, 0);
-    EXPECT_STREQ(_questObjectiveText(main, 0), "Talk to Oskar");
+    EXPECT_STREQ(_questObjectiveText(main, 0), "Find Oskar at the forge");
 
     besides("smith");
     talk(4);
     EXPECT_EQ(quests.entries[main].currentObjective, 1);
     EXPECT_TRUE(recipes.entries[_recipeFind("temper_sword")].unlocked);
-    EXPECT_STREQ(_questObjectiveText(main, 1), "Collect 3 Slime Gel   0/3");
+    EXPECT_STREQ(_questObjectiveText(main, 1), "Slime gel for Oskar   0/3");
 
     const Position* hero = _componentGet<Position>(findPlayer(), cPosition);
     for (int i = 0; i < 3; ++i) spawnItemDrop(hero->x, hero->y, _itemFind("SlimeGel"));
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_EQ(quests.entries[main].currentObjective, 2);
-    EXPECT_STREQ(_questObjectiveText(main, 1), "Collect 3 Slime Gel   3/3");
-    EXPECT_STREQ(_questObjectiveText(main, 2), "Improve Ol' Woodsy");
+    EXPECT_STREQ(_questObjectiveText(main, 1), "Slime gel for Oskar   3/3");
+    EXPECT_STREQ(_questObjectiveText(main, 2), "A plank from a crate   0/1");
 
     // With a plank from a crate, Oskar's anvil tempers the worn sword in
     // its slot, and the quest moves on to the slimes.
     spawnItemDrop(hero->x, hero->y, _itemFind("Plank"));
     for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(quests.entries[main].currentObjective, 3);
+    EXPECT_STREQ(_questObjectiveText(main, 3), "Temper your sword at the anvil");
     EntityId anvil = 0;
     {
         EntityId e = 0;
@@ -187,12 +208,7 @@ TEST_F(GameTest, TheMainQuestLineUpToTheSlimes) {
         _queryEnd();
     }
     ASSERT_NE(anvil, 0);
-    const Position* at = _componentGet<Position>(anvil, cPosition);
-    auto* heroAt = _componentGet<Position>(findPlayer(), cPosition);
-    heroAt->x = heroAt->prevX = at->x;
-    heroAt->y = heroAt->prevY = at->y + 12 * 16;
-    frame();
-    frame();
+    standBelow(anvil);
     tap(SDL_SCANCODE_Z);
     ASSERT_EQ(gameUi.state, GameState_craft);
     ASSERT_GT(gameUi.recipeCount, 0);
@@ -200,10 +216,134 @@ TEST_F(GameTest, TheMainQuestLineUpToTheSlimes) {
     tap(SDL_SCANCODE_X);
     EXPECT_EQ(playerInventory.slots[0].item, _itemFind("IronSword"));
     EXPECT_EQ(playerInventory.slots[0].equipped, EquipSlot_weapon);
-    EXPECT_EQ(quests.entries[main].currentObjective, 3);
-    EXPECT_STREQ(_questObjectiveText(main, 3), "Defeat 5 slimes   0/5");
+    EXPECT_EQ(quests.entries[main].currentObjective, 4);
+    EXPECT_STREQ(_questObjectiveText(main, 4), "Slay slimes on the cave road   0/5");
+    EXPECT_EQ(lastNotice(), "Made Iron Sword");
     tap(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(gameUi.state, GameState_play);
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
+}
+
+// Everything one game changes starts afresh with the next: after playing a
+// little (the merchant's one gift taken, a recipe learnt, a quest begun,
+// slimes counted, the shop's stock bought, crowns spent) and quitting to the
+// menu, Play gives the first game's pieces again.
+TEST_F(GameTest, ANewGameStartsEveryPieceAfresh) {
+    test::LogCapture log;
+    auto snapshot = [] {
+        std::string s;
+        for (int t = 0; t < dialogTriggers.count; ++t) s += std::to_string(dialogTriggers.entries[t].useCount) + " ";
+        s += "| ";
+        for (int r = 0; r < recipes.count; ++r) s += recipes.entries[r].unlocked ? "1" : "0";
+        s += " | ";
+        for (int q = 0; q < quests.count; ++q) {
+            const Quest& quest = quests.entries[q];
+            s += std::to_string(quest.active) + std::to_string(quest.completed) + std::to_string(quest.currentObjective) +
+                 "/" + std::to_string(quest.progress) + " ";
+        }
+        s += "| ";
+        for (const InventorySlot& slot : playerInventory.slots) {
+            if (slot.count > 0) s += std::to_string(slot.item) + "x" + std::to_string(slot.count) + " ";
+        }
+        s += "| " + std::to_string(playerInventory.crowns) + " |";
+        for (int stock : gameUi.shopStock) s += " " + std::to_string(stock);
+        s += " | " + std::to_string(world.killCount) + std::to_string(world.bossDefeated) + " " +
+             std::to_string(notices.count);
+        return s;
+    };
+    play();
+    const std::string fresh = snapshot();
+    int merchant = _villagerFind("merchant");
+    int gift = -1;
+    for (int t = 0; t < dialogTriggers.count; ++t) {
+        if (strcmp(dialogTriggers.entries[t].name, "t_merchant_hi") == 0) gift = t;
+    }
+    ASSERT_NE(gift, -1);
+    EXPECT_EQ(_dialogChooseTrigger(merchant), gift);
+
+    standBelow(villager("merchant"));
+    tap(SDL_SCANCODE_Z);
+    ASSERT_EQ(gameUi.state, GameState_dialog);
+    for (int i = 0; i < 6 && gameUi.state == GameState_dialog; ++i) tap(SDL_SCANCODE_X);
+    EXPECT_EQ(count(_itemFind("Bread")), 1);
+    EXPECT_NE(_dialogChooseTrigger(merchant), gift);
+    _recipeUnlock(_recipeFind("temper_sword"));
+    _questBegin(_questFind("herbs"));
+    world.killCount = 4;
+    world.bossDefeated = true;
+    gameUi.shopStock[0] = 0;
+    playerInventory.crowns = 3;
+    ASSERT_NE(snapshot(), fresh);
+
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    frame();
+    ASSERT_EQ(app._state2, MainState_menu);
+    tap(SDL_SCANCODE_RETURN);
+    frame();
+    ASSERT_EQ(app._state2, MainState_game);
+    EXPECT_EQ(snapshot(), fresh);
+    EXPECT_EQ(_dialogChooseTrigger(merchant), gift);
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
+}
+
+// Nothing the player earns is lost to a full bag: a gift is left at his
+// feet and waits there, and throwing a row away (asked first) makes the room
+// for it.
+TEST_F(GameTest, AGiftToAFullBagWaitsAtTheHerosFeet) {
+    test::LogCapture log;
+    play();
+    const char* fill[] = {"Spear",       "Maul",        "LeatherCap", "IronHelmet", "ChainmailArmor",
+                          "CloverCharm", "Berry",       "Cheese",     "Potato",     "PotionAtkUp",
+                          "PotionDefUp", "LuckTonic",   "SlimeGel",   "Plank"};
+    for (const char* id : fill) ASSERT_TRUE(_inventoryGive(_itemFind(id), 1)) << id;
+    int bread = _itemFind("Bread");
+    ASSERT_FALSE(_inventoryFits(bread, 1));
+    auto breadOnTheGround = [&] {
+        int n = 0;
+        Collectible* c;
+        _queryColumn(cCollectible, &c);
+        _queryBegin();
+        while (_queryNext()) n += c->item == bread;
+        _queryEnd();
+        return n;
+    };
+
+    standBelow(villager("merchant"));
+    tap(SDL_SCANCODE_Z);
+    ASSERT_EQ(gameUi.state, GameState_dialog);
+    tap(SDL_SCANCODE_X);  // the greeting typed out
+    tap(SDL_SCANCODE_X);  // "Any gifts?"
+    EXPECT_EQ(breadOnTheGround(), 1);
+    EXPECT_EQ(lastNotice(), "Bag full: Bread left at your feet");
+    for (int i = 0; i < 4 && gameUi.state == GameState_dialog; ++i) tap(SDL_SCANCODE_X);
+    for (int i = 0; i < 90; ++i) frame();
+    EXPECT_EQ(breadOnTheGround(), 1);
+    EXPECT_EQ(count(bread), 0);
+    EXPECT_EQ(lastNotice(), "Bag full");
+
+    // The bag: the last row, Tab, and yes.
+    tap(SDL_SCANCODE_C);
+    ASSERT_EQ(gameUi.state, GameState_inventory);
+    for (int i = 0; i < 15; ++i) tap(SDL_SCANCODE_DOWN);
+    int plank = _itemFind("Plank");
+    ASSERT_EQ(playerInventory.slots[gameUi.cursor].item, plank);
+    tap(SDL_SCANCODE_TAB);
+    EXPECT_TRUE(gameUi.invDiscardAsked);
+    tap(SDL_SCANCODE_ESCAPE);  // no: the plank stays and the bag stays open
+    EXPECT_FALSE(gameUi.invDiscardAsked);
+    EXPECT_EQ(gameUi.state, GameState_inventory);
+    EXPECT_EQ(count(plank), 1);
+    tap(SDL_SCANCODE_TAB);
+    tap(SDL_SCANCODE_X);
+    EXPECT_EQ(count(plank), 0);
+    EXPECT_EQ(lastNotice(), "-1 Plank");
+    tap(SDL_SCANCODE_C);
+    ASSERT_EQ(gameUi.state, GameState_play);
+    for (int i = 0; i < 90; ++i) frame();
+    EXPECT_EQ(breadOnTheGround(), 0);
+    EXPECT_EQ(count(bread), 1);
     EXPECT_EQ(log.problems(), std::vector<std::string>{});
 }
 

@@ -190,5 +190,32 @@ TEST_F(GameUiTest, WindowsOpenOnReleaseAndClose) {
     }
 }
 
+// On a pad B is both interact and back: the B press that opens a window
+// must not close it with its own release. A fresh press of B does.
+TEST_F(GameUiTest, TheReleaseOfThePressThatOpenedAWindowDoesNotCloseIt) {
+    SDL_Event added{};
+    added.type = SDL_CONTROLLERDEVICEADDED;
+    added.cdevice.which = 0;
+    inputHandleEvent(added);
+    ASSERT_NE(inputState.openController, nullptr);
+    auto pad = [&](std::set<int> buttons) {
+        scripted.buttons = std::move(buttons);
+        frame();
+    };
+    for (int s : {GameState_craft, GameState_chest, GameState_shop, GameState_inventory}) {
+        SCOPED_TRACE(s);
+        pad({SDL_CONTROLLER_BUTTON_B});
+        _gameStateSet(s);  // as the interaction the press started opens it
+        pad({});
+        pad({});
+        EXPECT_EQ(gameUi.state, s);
+        pad({SDL_CONTROLLER_BUTTON_B});
+        EXPECT_EQ(gameUi.state, s);
+        pad({});
+        EXPECT_EQ(gameUi.state, GameState_play);
+    }
+    scripted.buttons.clear();
+}
+
 }  // namespace
 }  // namespace vh

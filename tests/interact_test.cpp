@@ -78,6 +78,7 @@ protected:
 
 TEST_F(InteractTest, HarvestingDropsTheLootBelowAndLeavesThePlantPicked) {
     EntityId bush = spawn("bush", 1100, 1000);
+    _componentEnsure<Animator>(hero, cAnimator)->facing = Facing_right;
     auto* sprite = _componentAdd<Sprite>(bush, cSprite);
     sprite->sprite = 3;
     _componentGet<OnDestroy>(bush, cOnDestroy)->harvestedSprite = 4;

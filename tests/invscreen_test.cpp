@@ -184,18 +184,20 @@ TEST_F(InventoryScreenTest, TheWindowAroundTheList) {
 }
 
 TEST_F(InventoryScreenTest, TheChosenRowIsMarkedAndDescribed) {
+    items.entries[Sword].value = 3;
     struct Case {
         int cursor;
         const char* name;
+        const char* stats;  // what the item does, under its icon
         const char* desc;
         int icon;  // Block, or -1 for none
     };
     const Case cases[] = {
-        {0, "Wood Sword", "A stick with an edge.", Block_sword},
-        {1, "Red Apple", "Crisp.", Block_apple},
-        {2, "Odd Stone", "Warm to the touch.", Block_stone},
-        {3, "", "", -1},  // empty
-        {4, "", "", -1},  // not in the item table
+        {0, "Wood Sword", "Attack +3", "A stick with an edge.", Block_sword},
+        {1, "Red Apple", "Heals 2", "Crisp.", Block_apple},
+        {2, "Odd Stone", "For crafting", "Warm to the touch.", Block_stone},
+        {3, "", "", "", -1},  // empty
+        {4, "", "", "", -1},  // not in the item table
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cursor " << c.cursor);
@@ -205,12 +207,13 @@ TEST_F(InventoryScreenTest, TheChosenRowIsMarkedAndDescribed) {
             EXPECT_EQ(canvas.at(kX + 40, rowTop(s)) == kChosenColour, s == c.cursor) << "frame of row " << s;
         }
         EXPECT_EQ(readCentred(canvas, Font_dialogExtruded, kX + 187, 48, 93), c.name);
+        EXPECT_EQ(readCentred(canvas, Font_dialog, kX + 187, 118, 93), c.stats);
         EXPECT_EQ(readCentred(canvas, Font_dialog, kX + 187, 162, 93), c.desc);
         if (c.icon >= 0) {
-            EXPECT_EQ(canvas.at(kX + 226, 95), kBlockColour[c.icon]);
-            EXPECT_EQ(canvas.at(kX + 231, 100), kBlockColour[c.icon]);
-            EXPECT_EQ(canvas.at(kX + 225, 95), kBlack);
-            EXPECT_EQ(canvas.at(kX + 226, 94), kBlack);
+            EXPECT_EQ(canvas.at(kX + 226, 90), kBlockColour[c.icon]);
+            EXPECT_EQ(canvas.at(kX + 231, 95), kBlockColour[c.icon]);
+            EXPECT_EQ(canvas.at(kX + 225, 90), kBlack);
+            EXPECT_EQ(canvas.at(kX + 226, 89), kBlack);
         } else {
             EXPECT_TRUE(blank(kX + 187, 40, kX + 280, 170));
         }

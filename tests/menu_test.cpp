@@ -136,7 +136,7 @@ TEST_F(MenuTest, CreditsIgnoreEverythingButBackWhichSlidesTheMenuInAgain) {
     EXPECT_EQ(menu.buttonTargetX, 50);
 }
 
-TEST_F(MenuTest, QuitAndBackEndTheProgramAtOnce) {
+TEST_F(MenuTest, QuitEndsTheProgramAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -145,7 +145,24 @@ TEST_F(MenuTest, QuitAndBackEndTheProgramAtOnce) {
             frame({}, {Action_confirm});
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(frame({}, {Action_back}), ::testing::ExitedWithCode(0), "");
+}
+
+// Back only points at Quit, so that one Escape too many after a game-over
+// panel never ends the program; choosing Quit then does.
+TEST_F(MenuTest, BackMovesTheCursorToQuitAndQuitThenEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int from = 0; from < 3; ++from) {
+        SCOPED_TRACE(from);
+        menuReset();
+        for (int i = 0; i < from; ++i) frame({Action_down});
+        frame({}, {Action_back});
+        EXPECT_EQ(menu.selection, 2);
+        frame({}, {Action_back});
+        EXPECT_EQ(menu.selection, 2);
+        EXPECT_EQ(menu.screen, 0);
+        EXPECT_EQ(app._nextState2, MainState_invalid);
+    }
+    EXPECT_EXIT(frame({}, {Action_confirm}), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MenuTest, ButtonsSlideInAndComeToRestAfter32Frames) {
@@ -252,10 +269,13 @@ TEST_F(MenuDrawTest, CreditsAreLeftAlignedShortLinesWithoutGaps) {
     EXPECT_EQ(canvas.at(50, 140), test::kBlack);
 }
 
-TEST_F(MenuDrawTest, PerformanceOverlaySitsTopRight) {
+TEST_F(MenuDrawTest, PerformanceOverlayIsOneLineAtTheBottomRight) {
     perfOverlayDraw(16, 3, 4, 60.0);
-    EXPECT_EQ(canvas.inkSpan(12).first, 366);
-    EXPECT_GT(canvas.inkSpan(12 + 27).second, 366);  // the fourth line, FPS
+    auto [first, last] = canvas.inkSpan(234);
+    EXPECT_GE(first, 278);
+    EXPECT_LE(last, 421);
+    EXPECT_EQ(canvas.inkSpan(12), std::make_pair(-1, -1));
+    EXPECT_EQ(canvas.inkSpan(229), std::make_pair(-1, -1));
 }
 
 TEST(PerfOverlay, WithoutItsFontItWarnsAndDrawsNothing) {

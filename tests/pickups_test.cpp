@@ -9,6 +9,7 @@
 #include "entity/query.h"
 #include "entity/spawn.h"
 #include "rpg/inventory.h"
+#include "rpg/notice.h"
 #include "rpg/items.h"
 #include "rpg/loot.h"
 #include "sim/actions.h"
@@ -74,6 +75,17 @@ protected:
         _queryEnd();
         return out;
     }
+    // The one collectible lying or flying, or 0.
+    static EntityId theCollectible() {
+        EntityId e = 0, found = 0;
+        Collectible* c;
+        _queryEntity(&e);
+        _queryColumn(cCollectible, &c);
+        _queryBegin();
+        while (_queryNext()) found = e;
+        _queryEnd();
+        return found;
+    }
     // The hero strikes once with "hit" as the attack system plays it.
     void strike() {
         auto* atk = static_cast<Attacking*>(enterActionState(hero, ActionState_attacking));
@@ -128,12 +140,33 @@ TEST_F(PickupTest, OnlyWhatLiesWithinSixteenPixelsIsAttracted) {
     EXPECT_EQ(_componentGet(beyond, cPickup), nullptr);
 }
 
-TEST_F(PickupTest, AFullInventoryLosesTheItem) {
+// What a full bag cannot take is never lost: it stays where it lies, or,
+// when the bag filled up while it flew, drops back to the ground; once there
+// is room it comes in.
+TEST_F(PickupTest, WhatAFullBagCannotTakeStaysOnTheGround) {
     for (InventorySlot& s : playerInventory.slots) s = {_itemFind("Sword"), 1, 0};
     spawnItemDrop(4000, 4010, _itemFind("Berry"));
     for (int step = 0; step < 60; ++step) worldStep();
-    EXPECT_TRUE(collectibles().empty());
+    ASSERT_EQ(collectibles(), std::vector<std::string>{"Berry"});
+    EXPECT_EQ(_componentGet(theCollectible(), cPickup), nullptr);
     EXPECT_EQ(_inventoryFindSlot(_itemFind("Berry")), -1);
+    ASSERT_GT(notices.count, 0);
+    EXPECT_STREQ(notices.lines[notices.count - 1].text, "Bag full");
+
+    // Room made: it flies in. Filled again in flight: it lands, unharmed.
+    playerInventory.slots[15].count = 0;
+    for (int step = 0; step < 4; ++step) worldStep();
+    ASSERT_NE(_componentGet(theCollectible(), cPickup), nullptr);
+    playerInventory.slots[15] = {_itemFind("Sword"), 1, 0};
+    for (int step = 0; step < 60; ++step) worldStep();
+    ASSERT_EQ(collectibles(), std::vector<std::string>{"Berry"});
+    EntityId berry = theCollectible();
+    EXPECT_EQ(_componentGet(berry, cPickup), nullptr);
+    EXPECT_EQ(_componentGet<Position>(berry, cPosition)->z, 0);
+    playerInventory.slots[15].count = 0;
+    for (int step = 0; step < 60; ++step) worldStep();
+    EXPECT_TRUE(collectibles().empty());
+    EXPECT_EQ(playerInventory.slots[15].item, _itemFind("Berry"));
 }
 
 TEST_F(PickupTest, AnItemTakenInGoesToTheInventory) {

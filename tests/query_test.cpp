@@ -265,32 +265,41 @@ TEST_F(QueryTest, FindPlayerGivesTheFirstPlayer) {
     EXPECT_EQ(queryStack.depth, 0);
 }
 
-TEST_F(QueryTest, FindInteractionTarget) {
+TEST_F(QueryTest, FindInteractionTargetTakesWhatTheSearcherFaces) {
     struct Object {
         int x, y;  // subpixels
         int kind;
     };
     struct Case {
         const char* what;
-        std::vector<Object> objects;  // slots 1.. ; the searcher is slot 0 at (1000, 1000)
+        int facing;                   // the searcher's, at (1000, 1000) in slot 0
+        std::vector<Object> objects;  // slots 1..
         int want;                     // slot found, or -1
     };
     const Case cases[] = {
-        {"nothing around", {}, -1},
-        {"exactly 16 pixels away", {{1256, 1000, InteractionKind_talk}}, 1},
-        {"one subpixel too far", {{1257, 1000, InteractionKind_talk}}, -1},
-        {"diagonal inside", {{1181, 1181, InteractionKind_chest}}, 1},  // 181^2 * 2 = 65522
-        {"diagonal outside", {{1182, 1182, InteractionKind_chest}}, -1},
-        // The searcher holds no Interaction, so the last match takes its
-        // place at the head of the query order: slot 2 comes before slot 1.
-        {"first in query order offers nothing", {{1200, 1000, InteractionKind_shop}, {1000, 1001, InteractionKind_none}}, 1},
-        {"first in query order, not nearest", {{1001, 1000, InteractionKind_talk}, {1250, 1000, InteractionKind_lift}}, 2},
+        {"nothing around", Facing_right, {}, -1},
+        {"exactly 16 pixels ahead", Facing_right, {{1256, 1000, InteractionKind_talk}}, 1},
+        {"one subpixel too far", Facing_right, {{1257, 1000, InteractionKind_talk}}, -1},
+        {"diagonal ahead, inside", Facing_right, {{1181, 1181, InteractionKind_chest}}, 1},  // 181^2 * 2 = 65522
+        {"diagonal ahead, outside", Facing_right, {{1182, 1182, InteractionKind_chest}}, -1},
+        {"behind the searcher", Facing_right, {{840, 1000, InteractionKind_talk}}, -1},
+        {"beside, at a right angle", Facing_up, {{1200, 1000, InteractionKind_talk}}, -1},
+        {"stood on, whatever the facing", Facing_left, {{1040, 1000, InteractionKind_chest}}, 1},
+        {"offers nothing", Facing_down, {{1000, 1100, InteractionKind_none}}, -1},
+        // A villager straight ahead and her pot ahead to one side: the one
+        // faced more directly wins, though the pot is as near.
+        {"faced more directly",
+         Facing_up,
+         {{1160, 880, InteractionKind_craft}, {1000, 800, InteractionKind_talk}},
+         2},
+        {"the nearer of two on one line", Facing_down, {{1000, 1200, InteractionKind_shop}, {1000, 1080, InteractionKind_talk}}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         _entityResetAll();
         EntityId searcher = _entityCreate();
         *_componentAdd<Position>(searcher, cPosition) = Position{1000, 1000, 0, 1000, 1000};
+        _componentAdd<Animator>(searcher, cAnimator)->facing = c.facing;
         for (const Object& o : c.objects) {
             EntityId e = _entityCreate();
             *_componentAdd<Position>(e, cPosition) = Position{o.x, o.y, 0, o.x, o.y};
@@ -301,12 +310,12 @@ TEST_F(QueryTest, FindInteractionTarget) {
         EXPECT_EQ(queryStack.depth, 0);
     }
 
-    // The searcher itself counts; without a position, or invalid, it finds nothing.
+    // The searcher itself never counts; without a position, or invalid, it finds nothing.
     _entityResetAll();
     EntityId self = _entityCreate();
     _componentAdd(self, cPosition);
     _componentAdd<Interaction>(self, cInteraction)->kind = InteractionKind_debug;
-    EXPECT_EQ(findInteractionTarget(self), self);
+    EXPECT_EQ(findInteractionTarget(self), -1);
     EntityId bare = _entityCreate();
     EXPECT_EQ(findInteractionTarget(bare), -1);
     EXPECT_EQ(findInteractionTarget(0), -1);

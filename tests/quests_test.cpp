@@ -175,7 +175,7 @@ TEST_F(QuestLoadTest, ObjectivesAndQuestsResolveTheirNames) {
            "[main]\ntitle = The Main Thing\nprimary = yes\nobjs = meetAda, slimes,gel , king\n"
            "[bare]\n"
            "[typo]\ntitle = " +
-               longTitle + "\nobjs = gel, nope, slimes, king, meetAda\n"
+               longTitle + "\nobjs = gel, nope, slimes, king, meetAda, plain, improve, gel, king\n"
                            "[strays]\nobjs = meetNobody, ghostGel, improveNot\n"}});
     EXPECT_EQ(log.problems(),
               (std::vector<std::string>{"Cannot find villager Nobody", "Cannot find item Ghost",
@@ -212,11 +212,11 @@ TEST_F(QuestLoadTest, ObjectivesAndQuestsResolveTheirNames) {
     EXPECT_FALSE(bare.primary);
     EXPECT_EQ(bare.objCount, 0);
     EXPECT_EQ(bare.objs[0], -1);
-    // Four objectives at most; a name not found keeps its place.
+    // Eight objectives at most; a name not found keeps its place.
     const Quest& typo = quests.entries[2];
     EXPECT_EQ(std::string(typo.title), longTitle.substr(0, 31));
-    EXPECT_EQ(typo.objCount, 4);
-    EXPECT_EQ(std::vector<int>(typo.objs, typo.objs + 4), (std::vector<int>{4, -1, 3, 8}));
+    EXPECT_EQ(typo.objCount, 8);
+    EXPECT_EQ(std::vector<int>(typo.objs, typo.objs + 8), (std::vector<int>{4, -1, 3, 8, 0, 2, 6, 4}));
     EXPECT_FALSE(main.active || main.completed);
     EXPECT_EQ(main.currentObjective, 0);
     EXPECT_EQ(main.progress, 0);

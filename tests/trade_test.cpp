@@ -250,7 +250,7 @@ TEST_F(TradeTest, RecipesTakeTheirInputsAndNeedRoomForTheOutput) {
 TEST_F(TradeTest, TheCraftingWindowCraftsWhileTheInputsLastAndTellsTheQuests) {
     int board = recipe("board");
     questObjectives.count = 1;
-    questObjectives.entries[0] = QuestObjective{"boards", ObjectiveKind_craft, board, 3, ""};
+    questObjectives.entries[0] = QuestObjective{"boards", ObjectiveKind_craft, board, 3, "", ""};
     quests.count = 1;
     quests.entries[0] = Quest{};
     quests.entries[0].objs[0] = 0;

@@ -311,6 +311,9 @@ const KeyDesc kObjectiveKeys[] = {
     {"item", KeyType_name, nullptr, kLo, kHi, 0, 0, "item", "collect: what to collect"},
     {"recipe", KeyType_name, nullptr, kLo, kHi, 0, 0, "recipe", "craft: what to craft"},
     {"amount", KeyType_int, "1", 1, kHi, 0, 0, nullptr, "how many times"},
+    {"text", KeyType_text, "", kLo, kHi, kObjectiveTextSize - 1, 0, nullptr,
+     "the quest tracker's line for it (a count such as 2/3 follows for defeat and collect); empty: "
+     "made from the kind (\"Talk to ...\", \"Collect 3 ...\")"},
 };
 
 const KeyDesc kQuestKeys[] = {

@@ -1,5 +1,6 @@
 #include "entity/query.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -171,21 +172,41 @@ EntityId findInteractionTarget(EntityId e) {
     if (!from) return -1;
     // Within 16 pixels: 256 subpixels, compared squared.
     constexpr int64_t kReach = 16 * 16;
+    // Closer than this (4 pixels) a target counts as faced whatever the
+    // facing: the hero stands on it.
+    constexpr int64_t kUnder = 4 * 16;
+    int facing = Facing_down;
+    if (const auto* anim = _componentGet<Animator>(e, cAnimator)) facing = anim->facing;
+    // The facing as a step on the canvas: x to the right, y down.
+    int fx = facing == Facing_left ? -1 : facing == Facing_right ? 1 : 0;
+    int fy = facing == Facing_up ? -1 : facing == Facing_down ? 1 : 0;
     EntityId other = 0;
     Position* pos = nullptr;
     Interaction* interaction = nullptr;
     EntityId found = -1;
+    double bestCos = 0.0;
+    int64_t bestD2 = 0;
     _queryEntity(&other);
     _queryColumn(cPosition, &pos);
     _queryColumn(cInteraction, &interaction);
     _queryBegin();
     while (_queryNext()) {
-        if (interaction->kind == InteractionKind_none) continue;
+        if (interaction->kind == InteractionKind_none || other == e) continue;
         int64_t dx = (int64_t)pos->x - from->x;
         int64_t dy = (int64_t)pos->y - from->y;
-        if (dx * dx + dy * dy <= kReach * kReach) {
+        int64_t d2 = dx * dx + dy * dy;
+        if (d2 > kReach * kReach) continue;
+        // How directly the hero faces it: the cosine of the angle between
+        // his facing and the way to it. Only what is in front counts, and
+        // of two the one faced more directly wins, then the nearer.
+        double cosine = d2 <= kUnder * kUnder ? 1.0 : static_cast<double>(dx * fx + dy * fy) / std::sqrt(static_cast<double>(d2));
+        if (cosine <= 0.0) continue;
+        constexpr double kSame = 1e-9;
+        bool better = found == -1 || cosine > bestCos + kSame || (cosine > bestCos - kSame && d2 < bestD2);
+        if (better) {
             found = other;
-            break;
+            bestCos = cosine;
+            bestD2 = d2;
         }
     }
     _queryEnd();

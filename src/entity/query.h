@@ -69,9 +69,10 @@ void _queryFrameCheck();
 
 // The first entity with Player, or -1.
 EntityId findPlayer();
-// The first entity, in query order, that offers an interaction and stands
-// within 16 pixels of e; -1 when none does or e has no position. Not the
-// nearest one, and e itself counts.
+// The entity that offers an interaction within 16 pixels of e and in front
+// of it, the one e faces most directly (then the nearer); one e stands on
+// counts as faced. -1 when none does or e has no position; e itself never
+// counts.
 EntityId findInteractionTarget(EntityId e);
 
 }  // namespace vh

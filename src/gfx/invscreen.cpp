@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "entity/query.h"
 #include "gfx/font.h"
 #include "gfx/hud.h"
@@ -13,6 +15,7 @@
 #include "rpg/gameui.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "sim/combat.h"
 #include "world/worldview.h"
 
 namespace vh {
@@ -78,6 +81,49 @@ void drawList() {
     drawOffset = DrawOffset{kWindowX, 0};
 }
 
+const char* attackName(int a) { return a >= 0 && a < attacks.count ? attacks.entries[a].name : nullptr; }
+
+// What the item does, in a line or two under its icon: a weapon's attack
+// and skills, armour's defence and luck, what food heals, what a tonic does.
+void drawStats(const Item& item, int category) {
+    char text[96] = "";
+    switch (category) {
+        case ItemCategory_weapon: {
+            int n = snprintf(text, sizeof text, "Attack +%d", item.value);
+            const char* sep = "\nSkills: ";
+            for (int k = 0; k < 3 && n > 0 && n < static_cast<int>(sizeof text); ++k) {
+                const char* name = attackName(item.skill[k]);
+                if (!name) continue;
+                n += snprintf(text + n, sizeof text - n, "%s%s", sep, name);
+                sep = ", ";
+            }
+            break;
+        }
+        case ItemCategory_armor:
+            if (item.lck != 0) {
+                snprintf(text, sizeof text, "Defence +%d\nLuck +%d", item.value, item.lck);
+            } else {
+                snprintf(text, sizeof text, "Defence +%d", item.value);
+            }
+            break;
+        case ItemCategory_food:
+            snprintf(text, sizeof text, "Heals %d", item.value);
+            break;
+        case ItemCategory_potion:
+            if (item.value >= 0 && item.value < statusEffects.count) {
+                const StatusEffect& fx = statusEffects.entries[item.value];
+                static const char* const kStats[Stat_count] = {"Attack", "Defence", "Magic", "Resistance", "Luck"};
+                const char* stat = fx.stat >= 0 && fx.stat < Stat_count ? kStats[fx.stat] : "A stat";
+                snprintf(text, sizeof text, "%s %+d for a while", stat, fx.change);
+            }
+            break;
+        default:
+            snprintf(text, sizeof text, "For crafting");
+            break;
+    }
+    if (text[0] != '\0') drawTextBox(bfontNamed("dialog"), 187, 118, 93, 0.5f, "%s", text);
+}
+
 void drawDetails() {
     int s = gameUi.cursor;
     if (s < 0 || s >= kPlayerInventorySlots) return;
@@ -86,13 +132,33 @@ void drawDetails() {
     const Item* item = itemGet(slot.item);
     if (!item) return;
     drawTextBox(bfontNamed("dialog_extruded"), 187, 48, 93, 0.5f, "%s", item->name);
-    drawIcon(item->icon, 226, 95);
+    drawIcon(item->icon, 226, 90);
+    drawStats(*item, itemCategory(slot.item));
     drawTextBox(bfontNamed("dialog"), 187, 162, 93, 0.5f, "%s", item->desc);
+}
+
+// The question before a row is thrown away, over the list.
+void drawDiscardQuestion() {
+    const InventorySlot& slot = playerInventory.slots[gameUi.cursor];
+    const Item* item = itemGet(slot.item);
+    drawPanel(98, 100, 230, 40);
+    drawTextBox(bfontNamed("dialog"), 106, 106, 214, 0.5f, "Throw away %d %s?\nX: yes    Escape: keep it", slot.count,
+                item ? item->name : "?");
 }
 
 }  // namespace
 
 void _inventoryUpdate() {
+    if (gameUi.invDiscardAsked) {
+        // Only yes or no while the question is up.
+        if (actionReleased(Action_back) || actionReleased(Action_inventory)) {
+            gameUi.invDiscardAsked = false;
+        } else if (windowConfirm()) {
+            _inventoryDiscard(gameUi.cursor);
+            gameUi.invDiscardAsked = false;
+        }
+        return;
+    }
     if (actionReleased(Action_back) || actionReleased(Action_inventory)) {
         // Nothing else happens in the frame the window closes.
         _gameStateSet(GameState_play);
@@ -101,6 +167,15 @@ void _inventoryUpdate() {
     if (actionPressed(Action_up) && gameUi.cursor > 0) gameUi.cursor -= 1;
     if (actionPressed(Action_down) && gameUi.cursor < kPlayerInventorySlots - 1) gameUi.cursor += 1;
     if (windowConfirm()) _inventoryActivate(gameUi.cursor);
+    // Tab (a pad's Back) asks to throw the chosen row away.
+    if (actionPressed(Action_spare)) {
+        const InventorySlot& slot = playerInventory.slots[gameUi.cursor];
+        if (slot.count > 0 && slot.equipped != EquipSlot_none) {
+            _inventoryDiscard(gameUi.cursor);  // says to take it off first
+        } else if (slot.count > 0) {
+            gameUi.invDiscardAsked = true;
+        }
+    }
     scrollToCursor();
 }
 
@@ -119,6 +194,7 @@ void _inventoryDraw() {
     drawOffset = DrawOffset{0, 0};
     drawPanel(346, 4, 72, 16);
     drawText(bfontNamed("dialog"), 350, 8, "%4d crowns", playerInventory.crowns);
+    if (gameUi.invDiscardAsked) drawDiscardQuestion();
 }
 
 }  // namespace vh

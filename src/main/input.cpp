@@ -143,6 +143,11 @@ void inputUpdate() {
             }
         }
     }
+    // An ignored release has happened by the time a frame starts with the
+    // action up.
+    for (int a = 0; a < Action_count; ++a) {
+        if (!inputState.previous[a]) inputState.releaseIgnored[a] = false;
+    }
 }
 
 bool actionPressed(Action a) {
@@ -150,7 +155,11 @@ bool actionPressed(Action a) {
 }
 
 bool actionReleased(Action a) {
-    return validAction(a) && !inputState.current[a] && inputState.previous[a];
+    return validAction(a) && !inputState.current[a] && inputState.previous[a] && !inputState.releaseIgnored[a];
+}
+
+void inputIgnoreHeldReleases() {
+    for (int a = 0; a < Action_count; ++a) inputState.releaseIgnored[a] = inputState.current[a];
 }
 
 bool actionDown(Action a) { return validAction(a) && inputState.current[a]; }

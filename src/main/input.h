@@ -35,6 +35,10 @@ struct InputState {
     bool lastInputFromController;
     ControllerHandle openController;  // the one open controller, or null
     int openControllerId;
+    // Held when a window opened: the release of that press is not seen, so
+    // the press that opened a window cannot close it (on a pad B is both
+    // interact and back).
+    bool releaseIgnored[Action_count];
     char* textTarget;  // the console line while the console is open, else null
     int textCapacity;  // bytes in textTarget, its terminating zero included
 };
@@ -46,6 +50,8 @@ void inputUpdate();
 bool actionPressed(Action a);
 bool actionReleased(Action a);
 bool actionDown(Action a);
+// Every action held now ends its press unseen: its release is no edge.
+void inputIgnoreHeldReleases();
 
 // The console lends its line while it is open (text input on), and takes it
 // back when it closes (text input off).

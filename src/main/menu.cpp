@@ -60,6 +60,7 @@ void chooseSelection() {
         menu.screen = 1;
         break;
     default:
+        // Leaving skips the orderly shutdown on purpose: nothing is saved.
         exit(0);
     }
 }
@@ -78,8 +79,12 @@ void updateMain() {
     if (actionReleased(Action_confirm) || (!inputState.lastInputFromController && actionPressed(Action_interact))) {
         chooseSelection();
     }
-    // Leaving skips the orderly shutdown on purpose: nothing is saved.
-    if (actionReleased(Action_back)) exit(0);
+    // Back only points at Quit: a second Escape after the game-over panel
+    // must not end the program. Quit itself, or closing the window, does.
+    if (actionReleased(Action_back) && menu.selection != kButtons - 1) {
+        menu.selection = kButtons - 1;
+        playSound("click3");
+    }
 }
 
 void drawMain() {

@@ -7,10 +7,13 @@
 #include "data/ini.h"
 #include "data/keys.h"
 #include "entity/components.h"
+#include "entity/query.h"
+#include "entity/spawn.h"
 #include "main/input.h"
 #include "rpg/gameui.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "rpg/notice.h"
 #include "rpg/quests.h"
 #include "rpg/recipes.h"
 #include "rpg/villagers.h"
@@ -169,12 +172,34 @@ bool triggerQualifies(const DialogTrigger& t, int v) {
 }
 
 // The sum, held at the int range: data may pay any number of crowns, any
-// number of times.
+// number of times. A purse never goes below empty.
 int addCrowns(int purse, int crowns) {
     long long sum = static_cast<long long>(purse) + crowns;
     if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
+    if (sum < 0) return 0;
     return static_cast<int>(sum);
+}
+
+// Why a line's deal cannot be done now, or nullptr: a line that costs
+// crowns needs them in the purse, and what it sells must fit the bag. A
+// gift costs nothing, so a full bag only leaves it at the hero's feet.
+const char* dealRefusal(const ConvoLine& line) {
+    if (line.crowns >= 0) return nullptr;
+    if (playerInventory.crowns < -static_cast<long long>(line.crowns)) return "Not enough crowns";
+    if (line.give != -1 && itemGet(line.give) && !_inventoryFits(line.give, line.quantity)) return "Bag full";
+    return nullptr;
+}
+
+// A gift the bag cannot take lies at the hero's feet instead, to be picked
+// up once there is room.
+void giveOrDrop(int item, int n) {
+    if (_inventoryGive(item, n)) return;
+    const Item* it = itemGet(item);
+    if (!it || n < 1) return;
+    const auto* at = _componentGet<Position>(findPlayer(), cPosition);
+    if (!at) return;
+    for (int i = 0; i < n && i < kMaxEntities; ++i) spawnItemDrop(at->x, at->y, item);
+    noticePush("Bag full: %s left at your feet", it->name);
 }
 
 void endConversation() { _gameStateSet(GameState_play); }
@@ -188,17 +213,43 @@ void loadDialog() {
     registryLoad("dlgtrigger.ini", dialogTriggers, "Max dialog triggers exceeded", readTrigger);
 }
 
+const char* _convoChoiceRefusal(const ConvoLine& line, int choice) {
+    if (choice < 0 || choice >= line.choiceCount || choice >= kConvoNexts) return nullptr;
+    const ConvoLine* next = lineAt(line.next[choice]);
+    return next ? dealRefusal(*next) : nullptr;
+}
+
+void _dialogTriggersReset() {
+    for (int t = 0; t < dialogTriggers.count; ++t) dialogTriggers.entries[t].useCount = 0;
+}
+
 int _convoFind(const char* name) { return registryFind(convos.entries, convos.count, name, "convo"); }
 
 void _convoApply() {
     const ConvoLine* line = lineAt(gameUi.dialogLine);
     if (!line) return;
-    if (line->give != -1) _inventoryGive(line->give, line->quantity);  // a full bag keeps it
-    if (line->remove != -1) _inventoryRemove(line->remove, line->quantity);
+    // A deal the purse or the bag cannot take is not done: nothing is
+    // given and nothing paid.
+    const char* refused = dealRefusal(*line);
+    if (refused) noticePush("%s", refused);
+    if (line->give != -1 && !refused) giveOrDrop(line->give, line->quantity);
+    if (line->remove != -1) {
+        int slot = _inventoryFindSlot(line->remove);
+        int before = slot < 0 ? 0 : playerInventory.slots[slot].count;
+        _inventoryRemove(line->remove, line->quantity);
+        int after = slot < 0 ? 0 : playerInventory.slots[slot].count;
+        const Item* it = itemGet(line->remove);
+        if (it && after < before) noticeGain(it->name, after - before);
+    }
     if (line->quest != -1) _questBegin(line->quest);
     if (questAt(line->bump)) _questBump(line->bump);
     if (line->unlock >= 0 && line->unlock < recipes.count) _recipeUnlock(line->unlock);
-    playerInventory.crowns = addCrowns(playerInventory.crowns, line->crowns);
+    if (!refused) {
+        int before = playerInventory.crowns;
+        playerInventory.crowns = addCrowns(playerInventory.crowns, line->crowns);
+        long long paid = static_cast<long long>(playerInventory.crowns) - before;
+        if (paid != 0) noticeGain("crowns", static_cast<int>(paid));
+    }
     // Last, so the line's other gifts are in the purse and the tracker when
     // the end panel shows.
     if (line->endDemo) _gameStateSet(GameState_endDemo);
@@ -216,6 +267,14 @@ void _dialogUpdate() {
     if (gameUi.reveal != kRevealDone) {
         gameUi.reveal = kRevealDone;
         return;
+    }
+    if (shown && shown->choiceCount > 0) {
+        // A choice whose deal cannot be done is not taken: the line stays.
+        const char* refused = _convoChoiceRefusal(*shown, gameUi.cursor);
+        if (refused) {
+            noticePush("%s", refused);
+            return;
+        }
     }
     gameUi.reveal = 0;
     if (!shown || gameUi.cursor < 0 || gameUi.cursor > shown->choiceCount || gameUi.cursor >= kConvoNexts) {

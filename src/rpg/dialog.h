@@ -46,7 +46,7 @@ struct DialogTrigger {
     int questInProgress;
     int priority;
     int displayIcon;  // DialogIcon
-    int useCount;     // conversations opened by it this run; nothing resets it
+    int useCount;     // conversations opened by it this game
 };
 
 constexpr int kMaxConvos = 512;
@@ -63,8 +63,14 @@ void loadDialog();
 // Index or -1 warning "Cannot find convo %s"; nullptr gives -1 quietly.
 int _convoFind(const char* name);
 
-// Carries out the effects of the line now shown (gameUi.dialogLine).
+// Carries out the effects of the line now shown (gameUi.dialogLine). A line
+// that costs more crowns than the purse holds, or sells what the bag cannot
+// take, gives and takes nothing; a gift the bag cannot take is left at the
+// hero's feet.
 void _convoApply();
+// Why choice c of the line cannot be taken now ("Not enough crowns", "Bag
+// full"), or nullptr when it can. The dialog window greys such a choice.
+const char* _convoChoiceRefusal(const ConvoLine& line, int choice);
 
 // One frame of input while a conversation is open.
 void _dialogUpdate();
@@ -72,6 +78,9 @@ void _dialogUpdate();
 // The trigger a conversation with villager v opens with now, or -1. Draws
 // from the shared random generator when triggers qualify.
 int _dialogChooseTrigger(int v);
+
+// Every trigger unused, as a new game begins.
+void _dialogTriggersReset();
 
 // Opens a conversation with entity e.
 void _dialogStart(EntityId e);

@@ -9,6 +9,7 @@
 #include "main/log.h"
 #include "rpg/dialog.h"
 #include "rpg/inventory.h"
+#include "rpg/notice.h"
 #include "rpg/trade.h"
 #include "sim/world_step.h"
 
@@ -39,6 +40,7 @@ void updatePlay() {
         _gameStateSet(GameState_inventory);
         gameUi.invScroll = 0;
         gameUi.invScrollSmooth = 0;
+        gameUi.invDiscardAsked = false;
         _inventoryCompact();
     }
     // The frame in which a window opens still advances the world.
@@ -113,6 +115,9 @@ bool windowConfirm() {
 
 void _gameStateSet(int state) {
     if (gameUi.state == GameState_console) inputTextEnd();
+    // What is held as a window opens or closes belongs to the screen before:
+    // its release must not act on the new one.
+    inputIgnoreHeldReleases();
     gameUi.cursor = 0;
     gameUi.state = state;
 }
@@ -164,6 +169,7 @@ void _gameUiUpdate() {
             break;
     }
     if (gameUi.state != GameState_gameOver && gameUi.state != GameState_endDemo) gameUi.playFrames += 1;
+    noticeStep();
 }
 
 void gameUiEnter() {

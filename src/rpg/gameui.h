@@ -39,6 +39,7 @@ struct GameUi {
     int hitstopFrames;  // frames of freeze left
     int invScroll;
     int invScrollSmooth;
+    bool invDiscardAsked;  // the bag asks whether to throw the chosen row away
     int playFrames;
     bool cheatsUsed;
     int shopStock[kShopStockSize];

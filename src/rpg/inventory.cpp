@@ -3,6 +3,7 @@
 #include "entity/components.h"
 #include "entity/query.h"
 #include "rpg/items.h"
+#include "rpg/notice.h"
 #include "rpg/quests.h"
 #include "sim/combat.h"
 
@@ -64,9 +65,25 @@ bool _inventoryGive(int item, int n) {
         }
         if (!target) return false;
     }
+    if (const Item* it = itemGet(item)) noticeGain(it->name, n);
     // Each unit gained is one "collect" step for the quests.
     for (int i = 0; i < n; ++i) _questEvent(ObjectiveKind_collect, item);
     return true;
+}
+
+bool _inventoryFits(int item, int n) {
+    int limit = itemStackLimit(item);
+    if (n < 1 || n > limit) return false;
+    if (itemStackable(item)) {
+        // The first slot that held the item is where it goes, emptied or not.
+        for (const InventorySlot& slot : playerInventory.slots) {
+            if (slot.item == item) return slot.count + n <= limit;
+        }
+    }
+    for (const InventorySlot& slot : playerInventory.slots) {
+        if (slot.count == 0) return true;
+    }
+    return false;
 }
 
 int _inventoryFindSlot(int item) {
@@ -111,17 +128,44 @@ void _inventoryEquip(int s) {
 void _inventoryActivate(int s) {
     InventorySlot* slot = slotAt(s);
     if (!slot || slot->count == 0 || !itemGet(slot->item)) return;
+    const Item& item = items.entries[slot->item];
     if (itemEquipSlot(slot->item) != EquipSlot_none) {
         if (slot->equipped != EquipSlot_none) {
             slot->equipped = EquipSlot_none;
+            noticePush("Took off %s", item.name);
         } else {
             _inventoryEquip(s);
+            noticePush("Wearing %s", item.name);
         }
         return;
     }
     EntityId player = findPlayer();
     if (!_entityValid(player)) return;
-    if (_itemUse(slot->item, player)) slotTakeOne(*slot);
+    int category = itemCategory(slot->item);
+    if (_itemUse(slot->item, player)) {
+        noticePush(category == ItemCategory_food ? "Ate %s" : "Drank %s", item.name);
+        slotTakeOne(*slot);
+        return;
+    }
+    // Why nothing happened.
+    if (category == ItemCategory_food) {
+        noticePush("Your health is full");
+    } else {
+        noticePush("%s is for crafting or trade", item.name);
+    }
+}
+
+bool _inventoryDiscard(int s) {
+    InventorySlot* slot = slotAt(s);
+    if (!slot || slot->count == 0) return false;
+    const Item* item = itemGet(slot->item);
+    if (slot->equipped != EquipSlot_none) {
+        noticePush("Take %s off first", item ? item->name : "it");
+        return false;
+    }
+    if (item) noticeGain(item->name, -slot->count);
+    slotEmpty(*slot);
+    return true;
 }
 
 bool _itemUse(int item, EntityId e) {

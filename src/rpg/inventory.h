@@ -25,7 +25,10 @@ extern PlayerInventory playerInventory;
 // slot 1, the rest empty, 20 crowns.
 void _inventoryReset();
 // Gives n of the item; false (and nothing changes) when it does not fit.
+// What is given shows as a notice ("+2 Herb").
 bool _inventoryGive(int item, int n);
+// Whether _inventoryGive(item, n) would take it, without giving anything.
+bool _inventoryFits(int item, int n);
 // Takes n of the item when the stack holds at least n (a weapon or armor only
 // with n 1); otherwise nothing.
 void _inventoryRemove(int item, int n);
@@ -35,8 +38,12 @@ int _inventoryFindSlot(int item);
 int _inventoryEquippedItem(int slotKind);
 // Wears slot s's item, taking off whatever was worn in the same place.
 void _inventoryEquip(int s);
-// Confirm on a row of the inventory screen: wear, take off, eat or drink.
+// Confirm on a row of the inventory screen: wear, take off, eat or drink;
+// what happened, or why nothing could, shows as a notice.
 void _inventoryActivate(int s);
+// Throws slot s's whole stack away; a worn item must be taken off first.
+// True when something was thrown away.
+bool _inventoryDiscard(int s);
 // Eats or drinks the item as entity e; true when it was used up.
 bool _itemUse(int item, EntityId e);
 // Moves the non-empty slots to the top, keeping their order.

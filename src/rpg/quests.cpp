@@ -1,6 +1,7 @@
 #include "rpg/quests.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "data/keys.h"
 #include "rpg/inventory.h"
@@ -28,11 +29,26 @@ QuestObjective* questObjective(const Quest& q, int n) {
 
 void stamp(Quest& q) { q.stamp = ++questEventCounter; }
 
-// On to the next objective; past the last one the quest is done.
+// Counts the items of a collect objective that the bag already holds, as
+// if they were collected now: what the player gathered early counts.
+void countHeld(Quest& q);
+
+// On to the next objective; past the last one the quest is done. A collect
+// objective counts what is already carried, unless the one just done
+// collected the same item: the units still being handed out count for it
+// one by one.
 void nextObjective(Quest& q) {
+    const QuestObjective* done = questObjective(q, q.currentObjective);
     q.progress = 0;
     q.currentObjective += 1;
-    if (q.currentObjective >= q.objCount) q.completed = true;
+    if (q.currentObjective >= q.objCount) {
+        q.completed = true;
+        return;
+    }
+    const QuestObjective* next = questObjective(q, q.currentObjective);
+    bool sameItem = done && next && done->kind == ObjectiveKind_collect && next->kind == ObjectiveKind_collect &&
+                    done->target == next->target;
+    if (!sameItem) countHeld(q);
 }
 
 // One event counted towards the quest's current objective.
@@ -41,6 +57,17 @@ void advance(Quest& q) {
     stamp(q);
     const QuestObjective* o = questObjective(q, q.currentObjective);
     if (o && q.progress >= o->amount) nextObjective(q);
+}
+
+void countHeld(Quest& q) {
+    const QuestObjective* o = questObjective(q, q.currentObjective);
+    if (!o || o->kind != ObjectiveKind_collect) return;
+    int slot = _inventoryFindSlot(o->target);
+    if (slot < 0) return;
+    int held = playerInventory.slots[slot].count;
+    // advance() moves on by itself once the amount is reached.
+    for (int n = 0; n < held && q.currentObjective < q.objCount && questObjective(q, q.currentObjective) == o; ++n)
+        advance(q);
 }
 
 void readObjective(QuestObjective& o, const char* name) {
@@ -61,6 +88,7 @@ void readObjective(QuestObjective& o, const char* name) {
             break;
     }
     o.amount = dataInt(f, name, "amount");
+    dataText(f, name, "text", o.written);
 }
 
 void readQuest(Quest& q, const char* name) {
@@ -139,6 +167,18 @@ const char* _questObjectiveText(int quest, int n) {
     int cur = q->currentObjective;
     // Objectives behind the current one read as full, those ahead as empty.
     auto shown = [&](int progress) { return n == cur ? progress : n < cur ? o->amount : 0; };
+    if (o->written[0] != '\0') {
+        // The data's own words; what is counted keeps its count.
+        char line[sizeof o->text];
+        if (o->kind == ObjectiveKind_defeat || o->kind == ObjectiveKind_collect) {
+            int progress = q->progress < o->amount ? q->progress : o->amount;
+            snprintf(line, sizeof line, "%s   %d/%d", o->written, shown(progress), o->amount);
+        } else {
+            snprintf(line, sizeof line, "%s", o->written);
+        }
+        memcpy(o->text, line, sizeof line);
+        return o->text;
+    }
     switch (o->kind) {
         case ObjectiveKind_talk: {
             const VillagerDef* v = villagerGet(o->target);

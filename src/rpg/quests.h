@@ -18,15 +18,18 @@ enum ObjectiveKind : int {
 };
 constexpr const char* kObjectiveKindNames = "talk;defeat;collect;craft;defeat_boss";
 
+constexpr int kObjectiveTextSize = 48;
+
 struct QuestObjective {
     char name[kNameSize];
     int kind;    // ObjectiveKind
     int target;  // villager, item or recipe index by kind; -1 when not found
     int amount;  // events that complete it
     char text[256];  // the tracker line, formatted by _questObjectiveText
+    char written[kObjectiveTextSize];  // the data's own tracker line, or empty
 };
 
-constexpr int kQuestObjectives = 4;
+constexpr int kQuestObjectives = 8;
 
 struct Quest {
     char name[kNameSize];

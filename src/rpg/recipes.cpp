@@ -20,7 +20,7 @@ void readRecipe(Recipe& r, const char* name) {
     // An input without a quantity of its own takes one.
     for (int i = n; i < r.inputCount; ++i) r.inputQty[i] = 1;
     r.upgrade = dataName(f, name, "upgrade");
-    r.unlocked = dataBool(f, name, "unlock");
+    r.unlocked = r.unlockedAtStart = dataBool(f, name, "unlock");
     dataText(f, name, "station", r.station);
 }
 
@@ -35,6 +35,10 @@ int _recipeFind(const char* name) { return registryFind(recipes.entries, recipes
 
 void _recipeUnlock(int recipe) {
     if (recipe >= 0 && recipe < recipes.count) recipes.entries[recipe].unlocked = true;
+}
+
+void _recipesReset() {
+    for (int r = 0; r < recipes.count; ++r) recipes.entries[r].unlocked = recipes.entries[r].unlockedAtStart;
 }
 
 }  // namespace vh

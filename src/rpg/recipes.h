@@ -18,6 +18,7 @@ struct Recipe {
     int inputQty[kRecipeInputs];
     int upgrade;    // item improved by the recipe, or -1
     bool unlocked;  // offered at crafting stations
+    bool unlockedAtStart;  // as the data wrote it: what a new game begins with
     // The prefab of the stations that offer it ("anvil", "cookpot"); empty:
     // every station.
     char station[kNameSize];
@@ -30,7 +31,9 @@ extern Registry<Recipe, kMaxRecipes> recipes;
 void loadRecipes();
 // Index or -1 warning "Cannot find recipe %s"; nullptr gives -1 quietly.
 int _recipeFind(const char* name);
-// Offers the recipe at crafting stations from now on (this run).
+// Offers the recipe at crafting stations from now on (this game).
 void _recipeUnlock(int recipe);
+// Every recipe known or not as a new game begins.
+void _recipesReset();
 
 }  // namespace vh

@@ -7,6 +7,7 @@
 #include "rpg/gameui.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "rpg/notice.h"
 #include "rpg/quests.h"
 #include "rpg/recipes.h"
 
@@ -23,23 +24,6 @@ static_assert(kGameUiListRows == kInventorySlots);
 namespace {
 
 const Recipe* recipeAt(int r) { return r >= 0 && r < recipes.count ? &recipes.entries[r] : nullptr; }
-
-// Whether _inventoryGive(item, n) would take it, without giving anything (a
-// real give would also count as collecting for the quests).
-bool giveFits(int item, int n) {
-    int limit = itemStackLimit(item);
-    if (n < 1 || n > limit) return false;
-    if (itemStackable(item)) {
-        // The first slot that held the item is where it goes, emptied or not.
-        for (const InventorySlot& slot : playerInventory.slots) {
-            if (slot.item == item) return slot.count + n <= limit;
-        }
-    }
-    for (const InventorySlot& slot : playerInventory.slots) {
-        if (slot.count == 0) return true;
-    }
-    return false;
-}
 
 // Takes one unit out of a slot; a weapon or armour empties it.
 void slotTakeOne(InventorySlot& slot) {
@@ -60,7 +44,7 @@ bool outputFits(const Recipe& r) {
     for (int i = 0; i < r.inputCount; ++i) _inventoryRemove(r.inputs[i], r.inputQty[i]);
     bool fits;
     if (r.upgrade == -1) {
-        fits = giveFits(r.output, r.outputQty);
+        fits = _inventoryFits(r.output, r.outputQty);
     } else {
         int s = _inventoryFindSlot(r.upgrade);
         if (s < 0) {
@@ -69,11 +53,32 @@ bool outputFits(const Recipe& r) {
             fits = true;  // the output takes the upgraded item's place
         } else {
             slotTakeOne(playerInventory.slots[s]);
-            fits = giveFits(r.output, 1);
+            fits = _inventoryFits(r.output, 1);
         }
     }
     playerInventory = saved;
     return fits;
+}
+
+// Says why a recipe cannot be made now: the first input short, the item it
+// improves, or the room for what it makes.
+void craftRefused(int recipe) {
+    const Recipe* r = recipeAt(recipe);
+    if (!r) return;
+    for (int i = 0; i < r->inputCount; ++i) {
+        int s = _inventoryFindSlot(r->inputs[i]);
+        int held = s < 0 ? 0 : playerInventory.slots[s].count;
+        if (held >= r->inputQty[i]) continue;
+        const Item* item = itemGet(r->inputs[i]);
+        noticePush("Need %d more %s", r->inputQty[i] - held, item ? item->name : "of something");
+        return;
+    }
+    if (r->upgrade != -1 && _inventoryFindSlot(r->upgrade) < 0) {
+        const Item* item = itemGet(r->upgrade);
+        noticePush("Need a %s to improve", item ? item->name : "thing");
+        return;
+    }
+    noticePush("Bag full");
 }
 
 bool windowClosed() {
@@ -165,6 +170,7 @@ void _craftDo(int recipe) {
     if (slot.count == 1) {
         // Improved where it lies: still worn if it was.
         slot.item = r.output;
+        if (const Item* made = itemGet(r.output)) noticePush("Made %s", made->name);
         return;
     }
     slotTakeOne(slot);
@@ -179,6 +185,8 @@ void _craftUpdate() {
         if (_craftCan(r)) {
             _craftDo(r);
             _questEvent(ObjectiveKind_craft, r);
+        } else {
+            craftRefused(r);
         }
     }
 }
@@ -191,13 +199,27 @@ void _shopUpdate() {
     int item = gameUi.listItem[row];
     const Item* it = itemGet(item);
     int price = it ? it->price : -1;
-    if (gameUi.listQty[row] < 1) return;  // sold out
+    if (gameUi.listQty[row] < 1) {
+        noticePush("Sold out");
+        return;
+    }
     // Only a real item with a price is for sale: a price of -1 would pay
     // the buyer a crown.
-    if (price < 0) return;
-    if (playerInventory.crowns < price || !_inventoryGive(item, 1)) return;
+    if (price < 0) {
+        noticePush("Not for sale");
+        return;
+    }
+    if (playerInventory.crowns < price) {
+        noticePush("Not enough crowns");
+        return;
+    }
+    if (!_inventoryGive(item, 1)) {
+        noticePush("Bag full");
+        return;
+    }
     gameUi.listQty[row] -= 1;
     playerInventory.crowns -= price;
+    noticeGain("crowns", -price);
     gameUi.shopStock[row] = gameUi.listQty[row];
 }
 
@@ -206,7 +228,10 @@ void _chestUpdate() {
     cursorMove(gameUi.listCount);
     if (!windowConfirm() || gameUi.cursor >= gameUi.listCount) return;
     // A row is taken whole or not at all.
-    if (!_inventoryGive(gameUi.listItem[gameUi.cursor], gameUi.listQty[gameUi.cursor])) return;
+    if (!_inventoryGive(gameUi.listItem[gameUi.cursor], gameUi.listQty[gameUi.cursor])) {
+        noticePush("Bag full");
+        return;
+    }
     for (int i = gameUi.cursor; i + 1 < gameUi.listCount; ++i) {
         gameUi.listItem[i] = gameUi.listItem[i + 1];
         gameUi.listQty[i] = gameUi.listQty[i + 1];

@@ -9,6 +9,7 @@
 #include "main/input.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "rpg/notice.h"
 #include "sim/combat.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
@@ -241,7 +242,13 @@ void attractCollectibles(EntityId player, const Position& at) {
     while (_queryNext()) {
         if (_componentGet(c, cPickup)) continue;
         long long dx = pos->x - at.x, dy = pos->y - at.y;
-        if (dx * dx + dy * dy <= kAttractDistSq) beginPickup(player, c);
+        if (dx * dx + dy * dy > kAttractDistSq) continue;
+        // What the bag has no room for stays where it lies.
+        if (!item->gold && item->item != -1 && !_inventoryFits(item->item, 1)) {
+            noticePush("Bag full");
+            continue;
+        }
+        beginPickup(player, c);
     }
     _queryEnd();
 }

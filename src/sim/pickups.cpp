@@ -8,6 +8,7 @@
 #include "entity/spawn.h"
 #include "rpg/inventory.h"
 #include "rpg/loot.h"
+#include "rpg/notice.h"
 #include "sim/movement.h"
 #include "sim/particles.h"
 #include "sim/world_step.h"
@@ -44,6 +45,16 @@ void beginPickup(EntityId collector, EntityId c) {
     if (auto* s = _componentGet<Sprite>(c, cSprite)) {
         s->offsetY -= kPickupLift;
         s->z -= kPickupLift;
+    }
+}
+
+// A collectible in flight lands where it is and lies there again.
+void landPickup(EntityId c, Position& pos) {
+    _componentRemove(c, cPickup);
+    pos.z = 0;
+    if (auto* s = _componentGet<Sprite>(c, cSprite)) {
+        s->offsetY += kPickupLift;
+        s->z += kPickupLift;
     }
 }
 
@@ -94,10 +105,16 @@ void systemPickupFlight() {
             if (const auto* item = _componentGet<Collectible>(c, cCollectible)) {
                 if (item->gold) {
                     // A purse that data filled to the brim stays full.
-                    if (playerInventory.crowns < INT_MAX) playerInventory.crowns += 1;
-                } else if (item->item != -1) {
-                    // A full inventory loses the item.
-                    _inventoryGive(item->item, 1);
+                    if (playerInventory.crowns < INT_MAX) {
+                        playerInventory.crowns += 1;
+                        noticeGain("crowns", 1);
+                    }
+                } else if (item->item != -1 && !_inventoryGive(item->item, 1)) {
+                    // The bag filled up during the flight: the item drops
+                    // back where it is, to be picked up once there is room.
+                    landPickup(c, *pos);
+                    noticePush("Bag full");
+                    continue;
                 }
             }
             _entityDestroy(c);

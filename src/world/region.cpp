@@ -14,6 +14,7 @@
 #include "main/log.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
+#include "rpg/game_state.h"
 #include "rpg/quests.h"
 #include "rpg/trade.h"
 #include "rpg/villagers.h"
@@ -265,15 +266,8 @@ void regionClear() {
 }
 
 void gameStart() {
-    _entityResetAll();
-    outlinesClear();
-    region.edgeTileCount = 0;
-    _inventoryReset();
-    _shopReset();
-    _questReset();
+    gameStateReset();
     regionLoad(2);
-    world.killCount = 0;
-    world.bossDefeated = false;
 }
 
 void regionLoad(int number) {

@@ -69,8 +69,9 @@ struct Region {
 };
 extern Region region;
 
-// A fresh world: empties the entity store, the outlines and the edge tiles,
-// loads region 2 and resets the combat counters.
+// A new game: every piece of game state back to how a game begins (the
+// entity store, the bag, the shop, quests, recipes, conversations, the
+// counters), then region 2 is loaded.
 void gameStart();
 
 // No map at all: no layers, no edge tiles, and the tileset forgotten (its

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main menu of the real program: the hand moves with Up and Down, Return
 # on Play leaves the menu for the game, Credits and Escape come back, and Quit
-# or Escape on the main screen end the program with status 0.
+# ends the program with status 0; Escape on the main screen only points at Quit.
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 
@@ -63,8 +63,12 @@ wait_log 'Varnholde dev'
 id=$(game_window)
 xdotool mousemove --window "$id" 10 10
 expect_active 0
+press Escape                 # points at Quit, and the game goes on
 press Escape
+sleep 0.5
+kill -0 "$E2E_GAME_PID" 2>/dev/null || fail "Escape on the title ended the program"
+press Return
 wait_exit 10
-[ "$E2E_STATUS" -eq 0 ] || fail "Escape ended with status $E2E_STATUS"
+[ "$E2E_STATUS" -eq 0 ] || fail "Quit after Escape ended with status $E2E_STATUS"
 expect_clean_log
 echo "menu_e2e passed"
