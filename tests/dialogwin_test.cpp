@@ -7,6 +7,7 @@
 #include "gfx/dialogwin.h"
 #include "gfx/gamescreen.h"
 #include "rpg/dialog.h"
+#include "rpg/inventory.h"
 #include "rpg/gameui.h"
 #include "rpg/quests.h"
 #include "rpg/villagers.h"
@@ -212,6 +213,25 @@ TEST_F(DialogWindowTest, ChoicesShowOnceTheLineIsOutInAPanelThatHoldsThem) {
                 << "row " << row;
         }
     }
+}
+
+// A choice the purse cannot pay for is drawn grey; the other stays plain.
+TEST_F(DialogWindowTest, AChoiceThatCannotBeTakenIsGrey) {
+    line(Hello, "Fifteen crowns.").crowns = -15;
+    convos.entries[Ask].next[0] = Hello;
+    convos.entries[Ask].next[1] = Quiet;
+    playerInventory = PlayerInventory{};
+    for (int purse : {5, 15}) {
+        SCOPED_TRACE(purse);
+        playerInventory.crowns = purse;
+        gameUi.cursor = 1;
+        show(Ask, 256);
+        bool dear = purse < 15;
+        EXPECT_EQ(readText(canvas, Font_dialogGray, 326, 110, 90), dear ? "   Left" : "");
+        EXPECT_EQ(readText(canvas, Font_dialog, 326, 110, 90), dear ? "" : "   Left");
+        EXPECT_EQ(readText(canvas, Font_dialog, 326, 125, 90), "> Right");
+    }
+    playerInventory = PlayerInventory{};
 }
 
 TEST_F(DialogWindowTest, TheNamePlateHoldsALongName) {

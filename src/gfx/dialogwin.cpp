@@ -36,9 +36,11 @@ void drawChoices(const ConvoLine& line, int font) {
     int height = kChoiceRowHeight * count + 10;
     int x = kChoicesRight - width, y = kChoicesBottom - height;
     drawPanel(x, y, width, height);
+    // A choice that cannot be taken now (too dear, no room) is grey.
+    int gray = bfontNamed("dialog_gray");
     for (int j = 0; j < count; ++j) {
-        drawText(font, x + 10, y + 10 + kChoiceRowHeight * j, "%s %s", j == gameUi.cursor ? ">" : "  ",
-                 line.choices[j]);
+        int f = _convoChoiceRefusal(line, j) ? gray : font;
+        drawText(f, x + 10, y + 10 + kChoiceRowHeight * j, "%s %s", j == gameUi.cursor ? ">" : "  ", line.choices[j]);
     }
 }
 
