@@ -601,9 +601,26 @@ bool readInt(const std::string& s, int& out) {
     return true;
 }
 
-// How many things besides `except` offer an interaction within 16 pixels of
-// (x, y): standing there, any of them might answer interact first.
-int interactablesNear(int x, int y, EntityId except) {
+// How many things besides `target` would answer interact before it for a
+// hero standing at (x, y) and facing the target: within 16 pixels, in front
+// of him, and faced more directly (or as directly and nearer).
+int interactablesNear(int x, int y, EntityId target) {
+    const auto* t = _componentGet<Position>(target, cPosition);
+    if (!t) return 0;
+    long long tx = t->x - x, ty = t->y - y;
+    int fx = 0, fy = 0;
+    if (std::llabs(tx) >= std::llabs(ty)) {
+        fx = tx > 0 ? 1 : -1;
+    } else {
+        fy = ty > 0 ? 1 : -1;
+    }
+    auto cosine = [&](long long dx, long long dy) {
+        long long d2 = dx * dx + dy * dy;
+        if (d2 <= 64LL * 64) return 1.0;
+        return static_cast<double>(dx * fx + dy * fy) / std::sqrt(static_cast<double>(d2));
+    };
+    double targetCos = cosine(tx, ty);
+    long long targetD2 = tx * tx + ty * ty;
     int n = 0;
     EntityId e = 0;
     Position* pos = nullptr;
@@ -613,7 +630,12 @@ int interactablesNear(int x, int y, EntityId except) {
     _queryColumn(cInteraction, &in);
     _queryBegin();
     while (_queryNext()) {
-        if (e != except && in->kind != InteractionKind_none && distSq(x, y, pos->x, pos->y) <= 256LL * 256) n += 1;
+        if (e == target || in->kind == InteractionKind_none) continue;
+        long long dx = pos->x - x, dy = pos->y - y;
+        if (dx * dx + dy * dy > 256LL * 256) continue;
+        double c = cosine(dx, dy);
+        if (c <= 0.0) continue;
+        if (c > targetCos + 1e-9 || (c > targetCos - 1e-9 && dx * dx + dy * dy < targetD2)) n += 1;
     }
     _queryEnd();
     return n;
@@ -705,7 +727,14 @@ int approachAndUse(Bot& b, ActionMask& out) {
         if (out) b.tries += 1;
         return b.tries > kRetries ? -1 : 0;
     }
-    out = steer(p->x, p->y, t->x, t->y, 0);
+    // Only along the longer way: pushing into it straight turns the hero to
+    // face it, where a diagonal push would keep turning him sideways.
+    int dx = t->x - p->x, dy = t->y - p->y;
+    if (std::abs(dx) >= std::abs(dy)) {
+        out = bit(dx > 0 ? Action_right : Action_left);
+    } else {
+        out = bit(dy > 0 ? Action_down : Action_up);
+    }
     b.counter += 1;
     return b.counter > 120 ? -1 : 0;
 }
