@@ -5,13 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  libsdl2-dev nlohmann-json3-dev
+  libsdl2-dev libsdl2-mixer-dev libvorbis-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-utils imagemagick tiled
 )
 if [ "${1:-}" = "--run-only" ]; then
-  packages=(cmake g++ ninja-build pkg-config libsdl2-dev nlohmann-json3-dev)
+  packages=(cmake g++ ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libvorbis-dev nlohmann-json3-dev)
 fi
 
 missing=()
