@@ -44,20 +44,22 @@ stop_game
 expect_clean_log
 echo "ok: pause, resume and quit to the menu"
 
-# A small walled room instead of the shipped map: walking left ends at the
-# wall, so the view stops.
+# A small walled room instead of the shipped map: smaller than the canvas,
+# it sits in the middle of the view, black around it. Walking left the hero
+# leaves his place, and the wall keeps him in: the black margin left of the
+# room stays black.
 room 24 12 513 4 521 "$(room_object 1 player 200 100)"
 start_game_on "$E2E_DIR/room/assets" "$config"
 enter_game
 sleep 0.8
-crop "$E2E_DIR/start.png"
+hero_spot() { canvas_crop 205 100 40 40 "$1"; }  # where the hero starts
+hero_spot "$E2E_DIR/start.png"
 hold Left 3.5
-crop "$E2E_DIR/c.png"
-sleep 0.5
-crop "$E2E_DIR/d.png"
+hero_spot "$E2E_DIR/c.png"
+margin=$(canvas_count 0 30 20 180 000000)
 xdotool keyup Left
 same "$E2E_DIR/start.png" "$E2E_DIR/c.png" && fail "the hero did not walk"
-same "$E2E_DIR/c.png" "$E2E_DIR/d.png" || fail "the wall did not stop the hero"
+[ "$margin" -eq $((40 * 360)) ] || fail "the wall did not stop the hero ($margin black pixels of $((40 * 360)))"
 stop_game
 expect_clean_log
 echo "play_e2e passed"
