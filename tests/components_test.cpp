@@ -21,7 +21,7 @@ TEST(ComponentsTest, CatalogueIdsAndRecordSizes) {
     const Case cases[] = {
         {"Impulse", &cImpulse, 8},          {"Displacement", &cDisplacement, 8},
         {"Collectible", &cCollectible, 8},  {"Pickup", &cPickup, 8},
-        {"Sprite", &cSprite, 28},           {"Animator", &cAnimator, 100},
+        {"Sprite", &cSprite, 28},           {"Animator", &cAnimator, 116},
         {"Villager", &cVillager, 4},        {"StatusEffects", &cStatusEffects, 32},
         {"Interaction", &cInteraction, 4},  {"ActionTimings", &cActionTimings, 12},
         {"Attacking", &cAttacking, 12},     {"Hurt", &cHurt, 8},

@@ -313,6 +313,7 @@ TEST_F(KeysTest, Prefabs) {
         {"animHurt", d(&Prefab::animHurt)},
         {"animRoll", d(&Prefab::animRoll)},
         {"animAlert", d(&Prefab::animAlert)},
+        {"animStand", d(&Prefab::animStand)},
     };
     // Without invitems, nothing is carried: both lists stay zero.
     compare(DataFile_prefabs, "p", fields, {{"invitems", {"0,-1", "0,0"}}, {"invqty", {"4,9,256", "0,0,0"}}});

@@ -246,6 +246,7 @@ TEST(WorldViewAnimation, StateAndFacingPickTheList) {
     Animator a{};
     a.idle = 1;
     for (int f = 0; f < Facing_count; ++f) {
+        a.stand[f] = f == Facing_left ? 60 : -1;  // standing still drawn facing left only
         a.walk[f] = 10 + f;
         a.attack[f] = 20 + f;
         a.hurt[f] = -1;
@@ -256,7 +257,8 @@ TEST(WorldViewAnimation, StateAndFacingPickTheList) {
         int state, facing, want;
     };
     const Case cases[] = {
-        {AnimState_idle, Facing_up, 1},     {AnimState_walk, Facing_left, 10}, {AnimState_attack, Facing_down, 23},
+        {AnimState_idle, Facing_up, 1},     {AnimState_idle, Facing_left, 60}, {AnimState_idle, 9, 1},
+        {AnimState_walk, Facing_left, 10},  {AnimState_attack, Facing_down, 23},
         {AnimState_hurt, Facing_right, 1},  {AnimState_roll, Facing_up, 42},   {AnimState_alert, Facing_right, 51},
         {AnimState_count, Facing_left, 1},  {AnimState_walk, 9, 1},
     };

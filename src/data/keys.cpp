@@ -294,6 +294,8 @@ const KeyDesc kPrefabKeys[] = {
     {"animHurt", KeyType_directional, nullptr, kLo, kHi, Facing_count, 0, "animation", "hurt"},
     {"animRoll", KeyType_directional, nullptr, kLo, kHi, Facing_count, 0, "animation", "dodge-rolling"},
     {"animAlert", KeyType_directional, nullptr, kLo, kHi, Facing_count, 0, "animation", "noticing the hero"},
+    {"animStand", KeyType_directional, nullptr, kLo, kHi, Facing_count, 0, "animation",
+     "standing still, facing each way, so a player sees where he faces; where none is given, animIdle"},
 };
 
 // --- villagers, quests, conversations ---------------------------------------

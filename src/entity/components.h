@@ -101,6 +101,7 @@ struct Animator {
     int facing;     // Facing
     int state;      // AnimState
     int prevState;  // AnimState at the last drawing
+    int stand[Facing_count];  // standing still, by facing; -1: idle
 };
 
 struct Villager {

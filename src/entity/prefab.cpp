@@ -70,7 +70,7 @@ constexpr KeyField<int> kNameKeys[] = {
 
 constexpr KeyField<int[Facing_count]> kDirectionalKeys[] = {
     {"animWalk", &Prefab::animWalk},   {"animAttack", &Prefab::animAttack}, {"animHurt", &Prefab::animHurt},
-    {"animRoll", &Prefab::animRoll},   {"animAlert", &Prefab::animAlert},
+    {"animRoll", &Prefab::animRoll},   {"animAlert", &Prefab::animAlert},   {"animStand", &Prefab::animStand},
 };
 
 void readPrefab(Prefab& p, const char* name) {

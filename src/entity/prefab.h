@@ -51,6 +51,7 @@ struct Prefab {
     int bobDuration;                // frames
     int animIdle;
     int animWalk[Facing_count];
+    int animStand[Facing_count];  // standing still, facing each way; -1: the idle animation
     int animAttack[Facing_count];
     int animHurt[Facing_count];
     int animRoll[Facing_count];

@@ -68,6 +68,7 @@ EntityId spawnPrefab(int x, int y, int prefab) {
         memcpy(a->hurt, p.animHurt, sizeof a->hurt);
         memcpy(a->roll, p.animRoll, sizeof a->roll);
         memcpy(a->alert, p.animAlert, sizeof a->alert);
+        memcpy(a->stand, p.animStand, sizeof a->stand);
     }
     if (p.interaction != InteractionKind_none) {
         _componentAdd<Interaction>(e, cInteraction)->kind = p.interaction;

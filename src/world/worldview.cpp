@@ -545,8 +545,12 @@ bool pushDrawQueue(const DrawQueueEntry& entry) {
 int animatorAnimation(const Animator& animator) {
     const int* lists[AnimState_count] = {nullptr, animator.walk, animator.attack, animator.hurt, animator.roll,
                                          animator.alert};
-    if (animator.state <= AnimState_idle || animator.state >= AnimState_count) return animator.idle;
-    if (animator.facing < 0 || animator.facing >= Facing_count) return animator.idle;
+    if (animator.facing < 0 || animator.facing >= Facing_count || animator.state >= AnimState_count) return animator.idle;
+    if (animator.state <= AnimState_idle) {
+        // Standing still: the way he faces, where the data draws it.
+        int stand = animator.stand[animator.facing];
+        return stand == -1 ? animator.idle : stand;
+    }
     int chosen = lists[animator.state][animator.facing];
     return chosen == -1 ? animator.idle : chosen;
 }
