@@ -27,10 +27,12 @@ hold Right 0.25
 sleep 1
 shot village
 
-# The elder: up and to the right of the start, then Z, and X to finish the
-# line's typing.
+# The elder: up and to the right of the start; the hero slips past his
+# side, so a step left turns him to face the elder (tinted red: the one Z
+# talks to); then Z, and X to finish the line's typing.
 hold Right 0.45
 hold Up 0.75
+hold Left 0.1
 sleep 0.3
 press z
 wait_until 5 panel 10 150 406 80 || fail "the elder did not talk"
