@@ -1,8 +1,15 @@
-// Music and sound effects as named definitions. Playing is a lookup that
-// reports names missing from the data: no audio device is opened and no
-// sound file is read, so the game stays silent while every call site and
-// data reference is still checked.
+// Music and sound effects as named definitions, played through SDL_mixer.
+//
+// Every file is read and decoded while the data loads, into the one format
+// the mixer is opened with (16-bit mono at 22050 Hz), so that playing is a
+// lookup and a hand-over to the mixer: nothing is read, decoded or
+// allocated while the game runs. Effects play on the mixer's channels;
+// music loops on two channels of its own, one fading out while the other
+// fades in. A file that cannot be played is one warning at load, and its
+// entry stays and plays nothing; no audio device means a silent game.
 #pragma once
+
+#include <cstdint>
 
 #include "data/registry.h"
 
@@ -11,17 +18,27 @@ namespace vh {
 constexpr int kMaxMusic = 64;
 constexpr int kMaxSounds = 64;
 
+constexpr int kAudioRate = 22050;                        // samples per second, mono
+constexpr long long kAudioMaxFileBytes = 4 << 20;        // one sound or piece of music on disk
+constexpr int kAudioMaxSeconds = 90;                     // one entry, decoded
+constexpr long long kAudioMaxTotalSeconds = 600;         // every entry together, decoded
+constexpr int kAudioChannels = 16;                       // two of them for music
+constexpr int kMusicFadeMs = 800;                        // a change of track
+
 struct MusicDef {
     char name[kNameSize];
+    int samples;  // decoded length; 0 plays nothing
 };
 struct SoundDef {
     char name[kNameSize];
+    int samples;
 };
 extern Registry<MusicDef, kMaxMusic> music;
 extern Registry<SoundDef, kMaxSounds> sounds;
 
 // assets/music.ini and assets/sounds.ini; every section names its file with
-// `source` (below assets/music/ or assets/sounds/), which is never opened.
+// `source` (below assets/music/ or assets/sounds/: WAV or Ogg Vorbis), read
+// and decoded here.
 void loadMusic();
 void loadSounds();
 
@@ -29,10 +46,50 @@ void loadSounds();
 int _musicFind(const char* name);
 int _soundFind(const char* name);
 
+// Look the name up (warning when it is unknown), then play it. A piece of
+// music loops and replaces the one playing with a short fade; asking for
+// the one already playing changes nothing.
 void playSound(const char* name);
 void playMusic(const char* name);
+// The same by index, for names resolved at load; -1 plays nothing quietly
+// (for music: fades the playing piece out).
+void _soundPlay(int index);
+void _musicPlay(int index);
+// The piece playing (or fading in), -1 for none.
+int audioMusicPlaying();
+
+// Which piece plays where on the map, from the [Music] section of the
+// region's INI: `track` everywhere, but the piece of `zoneTracks` inside
+// each rectangle of `zones` (in tiles), the first rectangle that holds the
+// hero winning.
+constexpr int kMusicZones = 8;
+struct RegionMusic {
+    int track;  // music index or -1
+    int zoneCount;
+    int zones[kMusicZones][4];  // x, y, width, height in tiles
+    int zoneTracks[kMusicZones];
+    int playing;  // what the place last asked for; -2 when it must be asked again
+};
+extern RegionMusic regionMusic;
+// Reads the section from the region's INI while it is loaded.
+void regionMusicRead();
+// The piece for the hero's position (subpixels), -1 for none.
+int regionMusicAt(int x, int y);
+// Plays the piece of the hero's position when it differs from the one the
+// place asked for last; a piece played meanwhile by name (the boss wakes)
+// holds until the hero crosses into another place.
+void regionMusicUpdate(int x, int y);
+// The next update plays the place's piece, whatever played before.
+void regionMusicFollow();
 
 // The loading screen's first step: says so when audio is switched off.
 void audioNotice(bool disabled);
+
+// Opens the audio device with the configuration's volumes, unless audio is
+// disabled; when it cannot be opened, says so once (info) and the game runs
+// silent. audioClose stops everything and closes it.
+void audioOpen();
+void audioClose();
+bool audioIsOpen();
 
 }  // namespace vh

@@ -58,12 +58,14 @@ const KeyDesc kConfigKeys[] = {
      "0: 426 x 240, 1: 852 x 480, 2: 1278 x 720, 3: 1704 x 960, 4: borderless over the display, "
      "5: desktop full screen; other values as 1",
      "Display"},
-    {"muteMusic", KeyType_bool, "false", kLo, kHi, 0, kUnused, nullptr, "kept; there is no music to mute",
-     "Audio"},
-    {"muteSounds", KeyType_bool, "false", kLo, kHi, 0, kUnused, nullptr, "kept; there are no sounds to mute",
-     "Audio"},
-    {"disableAudio", KeyType_bool, "false", kLo, kHi, 0, 0, nullptr, "logs \"Audio is disabled\" while loading",
-     "Audio"},
+    {"muteMusic", KeyType_bool, "false", kLo, kHi, 0, 0, nullptr, "no music plays", "Audio"},
+    {"muteSounds", KeyType_bool, "false", kLo, kHi, 0, 0, nullptr, "no sound effect plays", "Audio"},
+    {"musicVolume", KeyType_leadingInt, "45", 0, 100, 0, kQuiet, nullptr,
+     "loudness of the music, 0 (silent) to 100; other values are held there", "Audio"},
+    {"soundVolume", KeyType_leadingInt, "70", 0, 100, 0, kQuiet, nullptr,
+     "loudness of the sound effects, 0 (silent) to 100; other values are held there", "Audio"},
+    {"disableAudio", KeyType_bool, "false", kLo, kHi, 0, 0, nullptr,
+     "opens no audio device, so the game is silent; logs \"Audio is disabled\" while loading", "Audio"},
     {"showPerf", KeyType_bool, "true", kLo, kHi, 0, 0, nullptr, "performance overlay from the start (F3 toggles it)",
      "Debug"},
     {"showCollision", KeyType_bool, "false", kLo, kHi, 0, 0, nullptr, "draw collision shapes over the world",
@@ -123,11 +125,13 @@ const KeyDesc kBFontKeys[] = {
 
 const KeyDesc kMusicKeys[] = {
     {"source", KeyType_text, nullptr, kLo, kHi, kIniValueSize - 1, 0, nullptr,
-     "the file below assets/music/; required (\"Missing source for ...\"), but never opened"},
+     "the file below assets/music/, Ogg Vorbis or WAV, read and decoded while loading; required (\"Missing "
+     "source for ...\"). A file that cannot be played is a warning, and the entry plays nothing"},
 };
 const KeyDesc kSoundKeys[] = {
     {"source", KeyType_text, nullptr, kLo, kHi, kIniValueSize - 1, 0, nullptr,
-     "the file below assets/sounds/; required (\"Missing source for ...\"), but never opened"},
+     "the file below assets/sounds/, WAV or Ogg Vorbis, read and decoded while loading; required (\"Missing "
+     "source for ...\"). A file that cannot be played is a warning, and the entry plays nothing"},
 };
 
 // --- particles --------------------------------------------------------------
@@ -170,7 +174,7 @@ const KeyDesc kAttackKeys[] = {
      "push given to a target that survives, in pixels"},
     {"launch", KeyType_int, "0", -kReachLimit, kReachLimit, 0, kHeld | kPixels, nullptr,
      "lunge of the attacker when the attack starts, in pixels"},
-    {"sound", KeyType_name, nullptr, kLo, kHi, 0, kUnused, "sound", "kept; nothing plays it yet"},
+    {"sound", KeyType_name, nullptr, kLo, kHi, 0, 0, "sound", "played when the attack starts"},
     {"next", KeyType_name, nullptr, kLo, kHi, 0, 0, "attack",
      "the follow-up of a combo; only the attack itself and earlier ones can be named"},
     {"hitstop", KeyType_int, "0", 0, kHitstopLimit, 0, kHeld, nullptr, "frames the whole game freezes on a hit"},
@@ -266,7 +270,7 @@ const KeyDesc kPrefabKeys[] = {
     {"item", KeyType_name, nullptr, kLo, kHi, 0, 0, "item", "collectibles: the item picked up"},
     {"collectGold", KeyType_bool, "false", kLo, kHi, 0, 0, nullptr, "collectibles: picked up as one crown"},
     {"lootTable", KeyType_name, nullptr, kLo, kHi, 0, 0, "loot table", "what it drops when killed or broken"},
-    {"soundDie", KeyType_name, nullptr, kLo, kHi, 0, kUnused, "sound", "kept; nothing plays it yet"},
+    {"soundDie", KeyType_name, nullptr, kLo, kHi, 0, 0, "sound", "played when it dies or breaks"},
     {"particlesDie", KeyType_name, nullptr, kLo, kHi, 0, 0, "particle system", "the burst when it dies"},
     {"harvestedSprite", KeyType_name, nullptr, kLo, kHi, 0, 0, "sprite",
      "harvest: the picture once harvested"},
@@ -365,6 +369,14 @@ const KeyDesc kRegionKeys[] = {
      "how the map's layers are read: 1 by name with the dungeon tile set, 2 one ground layer, "
      "3 ground, bg, bg2 and fg over the village tile set",
      ""},
+    {"track", KeyType_name, nullptr, kLo, kHi, 0, 0, "music", "the piece that plays on the map outside every zone",
+     "Music"},
+    {"zones", KeyType_intList, nullptr, kLo, kHi, kMusicZones * 4, 0, nullptr,
+     "rectangles where another piece plays, four numbers each: x and y of the top-left tile, width and height in "
+     "tiles; the first that holds the hero wins",
+     "Music"},
+    {"zoneTracks", KeyType_nameList, nullptr, kLo, kHi, kMusicZones, 0, "music",
+     "the piece of each rectangle of zones, in their order", "Music"},
 };
 
 const KeyDesc kMapObjectKeys[] = {
@@ -411,8 +423,8 @@ const DataFileDesc dataFiles[DataFile_count] = {
     {"assets/animations.ini", "animation", kMaxAnimations, "Sprites shown one after another.", VH_KEYS(kAnimationKeys)},
     {"assets/bfonts.ini", "bitmap font", kMaxBFonts,
      "The text fonts, cut from assets/images/bfonts.bmp (written by tools/artbuild).", VH_KEYS(kBFontKeys)},
-    {"assets/music.ini", "piece of music", kMaxMusic, "Music, named for the code; nothing is played yet.", VH_KEYS(kMusicKeys)},
-    {"assets/sounds.ini", "sound", kMaxSounds, "Sounds, named for the code; nothing is played yet.", VH_KEYS(kSoundKeys)},
+    {"assets/music.ini", "piece of music", kMaxMusic, "Music by name; a piece loops until another replaces it with a short fade.", VH_KEYS(kMusicKeys)},
+    {"assets/sounds.ini", "sound", kMaxSounds, "Sound effects by name.", VH_KEYS(kSoundKeys)},
     {"assets/particles.ini", "particle system", kMaxParticleSystems, "Bursts of particles: dust, sparks, puffs.",
      VH_KEYS(kParticleKeys)},
     {"assets/attacks.ini", "attack", kMaxAttacks, "What a swing, a bite or a weapon skill does.", VH_KEYS(kAttackKeys)},
@@ -438,7 +450,8 @@ const DataFileDesc dataFiles[DataFile_count] = {
     {"assets/dlgtrigger.ini", "dialog trigger", kMaxDialogTriggers, "Which line a villager's conversation starts with.",
      VH_KEYS(kTriggerKeys)},
     {"assets/regions/region02.ini", nullptr, 0,
-     "How the map beside it is read; its one key stands before any section header.", VH_KEYS(kRegionKeys)},
+     "How the map beside it is read (mode, before any section header) and which music plays where on it "
+     "(section Music).", VH_KEYS(kRegionKeys)},
     {"assets/regions/region02.json", "map object", kMaxEntities,
      "Custom properties of the map's objects, set in Tiled. An object's Type (class) names its prefab.",
      VH_KEYS(kMapObjectKeys)},
@@ -540,6 +553,9 @@ const CodeName codeNames[] = {
     {"sound", "click3", "moving through the main menu"},
     {"sound", "crit", "a critical hit"},
     {"sound", "hit1", "a hit"},
+    {"music", "title", "the main menu"},
+    {"music", "boss", "the Coiled One wakes"},
+    {"music", "end", "the story is over"},
     {"particle system", "pt_crit", "a critical hit"},
     {"particle system", "pt_dirtRoll", "a dodge roll"},
     {"item", "WoodSword", "worn by the hero at the start"},

@@ -40,6 +40,7 @@ void loaderRunStep(int step) {
     switch (step) {
         case 0:
             audioNotice(config.disableAudio);
+            audioOpen();
             break;
         case 1:
             break;  // only costs a frame
@@ -126,7 +127,8 @@ void appStart() {
     SDL_GetVersion(&linked);
     logInfo("Varnholde %s on SDL %d.%d.%d", "dev 50.0", linked.major, linked.minor, linked.patch);
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) fatalSdl();
+    // Audio is opened while loading, apart: without it the game runs silent.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) fatalSdl();
     app.window = platformCreateWindow(config.displayMode);
     if (!app.window) fatalSdl();
     app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -198,6 +200,7 @@ bool appFrame() {
 }
 
 void appShutdown() {
+    audioClose();
     SDL_DestroyRenderer(app.renderer);
     SDL_DestroyWindow(app.window);
     app.renderer = nullptr;

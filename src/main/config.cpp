@@ -1,5 +1,7 @@
 #include "main/config.h"
 
+#include <algorithm>
+
 #include "data/ini.h"
 #include "data/keys.h"
 #include "main/log.h"
@@ -20,6 +22,8 @@ void loadConfig() {
     c.muteMusic = dataBool(f, "Audio", "muteMusic");
     c.muteSounds = dataBool(f, "Audio", "muteSounds");
     c.disableAudio = dataBool(f, "Audio", "disableAudio");
+    c.musicVolume = std::clamp(dataInt(f, "Audio", "musicVolume"), 0, 100);
+    c.soundVolume = std::clamp(dataInt(f, "Audio", "soundVolume"), 0, 100);
     c.showPerf = dataBool(f, "Debug", "showPerf");
     c.showCollision = dataBool(f, "Debug", "showCollision");
     c.showNavGrid = dataBool(f, "Debug", "showNavGrid");

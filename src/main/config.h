@@ -1,5 +1,5 @@
-// config.ini: the display mode, log level, debug views and controller dead
-// zones. Every key has a default, so the file is optional.
+// config.ini: the display mode, sound and music, log level, debug views and
+// controller dead zones. Every key has a default, so the file is optional.
 #pragma once
 
 namespace vh {
@@ -12,6 +12,8 @@ struct Config {
     bool muteMusic;
     bool muteSounds;
     bool disableAudio;
+    int musicVolume;  // 0..100
+    int soundVolume;  // 0..100
     bool showPerf;  // F3 toggles it while the game runs
     bool showCollision;
     bool showNavGrid;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/audio.h"
 #include "data/ini.h"
 #include "data/keys.h"
 #include "data/parse.h"
@@ -237,6 +238,7 @@ int modeRead(int number) {
     bool opened = iniLoad(path);
     const char* written = dataValue(DataFile_region, "", "mode");
     int mode = dataInt(DataFile_region, "", "mode");
+    regionMusicRead();
     if (!opened) {
         logInfo("(region %d: %s could not be read, so the map is read in mode %d)", number, path, mode);
     } else if (!written) {

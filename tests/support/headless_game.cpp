@@ -155,6 +155,15 @@ const std::string& smallRoom() {
 
 bool isDataFile(const fs::path& p) { return p.extension() == ".ini"; }
 
+// A sound of four silent samples: every sound and piece of music of the
+// tree is one (the game reads a file by its first bytes, whatever its name
+// says), so loading never spends its time decoding music.
+std::string tinyWav() {
+    std::string w = std::string("RIFF") + std::string("\x2c\0\0\0", 4) + "WAVEfmt " + std::string("\x10\0\0\0\x01\0\x01\0", 8) +
+                    std::string("\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0", 12) + "data" + std::string("\x08\0\0\0", 4);
+    return w + std::string(8, '\0');
+}
+
 }  // namespace
 
 std::string shippedAssets() { return std::string(VH_SOURCE_DIR) + "/assets"; }
@@ -189,6 +198,8 @@ DataTree::DataTree() : dir_(true) {
             fs::copy_file(entry.path(), target);
         } else if (rel.extension() == ".bmp") {
             writeWhole(target, tinyBmp());
+        } else if (rel.extension() == ".wav" || rel.extension() == ".ogg") {
+            writeWhole(target, tinyWav());
         }
     }
     writeWhole(to / "regions/region02.json", smallRoom());
@@ -214,6 +225,8 @@ void DataTree::restore(const std::string& relative) const {
         writeWhole(p, smallRoom());
     } else if (fs::path(relative).extension() == ".bmp") {
         writeWhole(p, tinyBmp());
+    } else if (fs::path(relative).extension() == ".wav" || fs::path(relative).extension() == ".ogg") {
+        writeWhole(p, tinyWav());
     } else {
         fs::copy_file(source, p);
     }
