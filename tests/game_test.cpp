@@ -224,6 +224,32 @@ TEST_F(GameTest, TheMainQuestLineUpToTheSlimes) {
     EXPECT_EQ(log.problems(), std::vector<std::string>{});
 }
 
+// X in a conversation is confirm's twin: while a line types it only shows
+// the rest of the line, and each line is shown whole before the next.
+TEST_F(GameTest, XFinishesTheTypingBeforeTheConversationMovesOn) {
+    play();
+    standBelow(villager("elder"));
+    tap(SDL_SCANCODE_Z);
+    ASSERT_EQ(gameUi.state, GameState_dialog);
+    int first = gameUi.dialogLine;
+    for (int i = 0; i < 4; ++i) frame();
+    ASSERT_GT(gameUi.reveal, 0);
+    ASSERT_LT(gameUi.reveal, 256);
+    tap(SDL_SCANCODE_X);
+    EXPECT_EQ(gameUi.state, GameState_dialog);
+    EXPECT_EQ(gameUi.dialogLine, first);
+    EXPECT_EQ(gameUi.reveal, 256);
+    tap(SDL_SCANCODE_X);
+    EXPECT_EQ(gameUi.state, GameState_dialog);
+    EXPECT_EQ(gameUi.dialogLine, convos.entries[first].next[0]);
+    EXPECT_LT(gameUi.reveal, 256);
+    // Held down, X does not run through the lines either.
+    frame({SDL_SCANCODE_X});
+    for (int i = 0; i < 200; ++i) frame({SDL_SCANCODE_X});
+    EXPECT_EQ(gameUi.state, GameState_dialog);
+    EXPECT_EQ(gameUi.dialogLine, convos.entries[first].next[0]);
+}
+
 // Everything one game changes starts afresh with the next: after playing a
 // little (the merchant's one gift taken, a recipe learnt, a quest begun,
 // slimes counted, the shop's stock bought, crowns spent) and quitting to the

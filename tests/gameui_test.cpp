@@ -104,6 +104,22 @@ TEST_F(GameUiTest, HitStopFreezesExactlyItsFrames) {
     }
 }
 
+// A hit stop begins only from play: a blow landing in the frame a window
+// opened must not close the window when the stop ends.
+TEST_F(GameUiTest, AHitStopDoesNotCloseAWindowOpenedInTheSameFrame) {
+    for (int s : {GameState_dialog, GameState_craft, GameState_chest, GameState_shop, GameState_gameOver}) {
+        SCOPED_TRACE(s);
+        _gameStateSet(s);
+        gameUi.hitstopFrames = 0;
+        _hitstopStart(6);
+        EXPECT_EQ(gameUi.state, s);
+        EXPECT_EQ(gameUi.hitstopFrames, 0);
+    }
+    _gameStateSet(GameState_play);
+    _hitstopStart(6);
+    EXPECT_EQ(gameUi.state, GameState_hitstop);
+}
+
 TEST_F(GameUiTest, PlayTimeRunsInEveryStateButTheEndPanels) {
     for (int s = 0; s < GameState_count; ++s) {
         gameUi.state = s;

@@ -123,6 +123,10 @@ void _gameStateSet(int state) {
 }
 
 void _hitstopStart(int frames) {
+    // A blow that lands in the frame a window opened (a slime's bite as the
+    // hero starts to talk) leaves the window open: the world stands still
+    // behind it anyway, and the hit stop's end would close it unread.
+    if (gameUi.state != GameState_play && gameUi.state != GameState_hitstop) return;
     if (frames > gameUi.hitstopFrames) gameUi.hitstopFrames = frames;
     _gameStateSet(GameState_hitstop);
 }
