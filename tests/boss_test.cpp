@@ -306,7 +306,8 @@ TEST_F(BossTest, MissingNamesWarnAndSummonNothing) {
     EXPECT_EQ(idle(), -1);
     EXPECT_TRUE(summons().empty());
     EXPECT_EQ(log.problems(), (std::vector<std::string>{"Cannot find animation boss_idle2",
-                                                        "Cannot find animation boss_idle", "Cannot find prefab slime"}));
+                                                        "Cannot find animation boss_idle", "Cannot find sound boss_wake",
+                                                        "Cannot find music boss", "Cannot find prefab slime"}));
 }
 
 // The boss never walls itself in: a summons tops its tentacles up to three

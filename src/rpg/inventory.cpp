@@ -1,5 +1,6 @@
 #include "rpg/inventory.h"
 
+#include "audio/audio.h"
 #include "entity/components.h"
 #include "entity/query.h"
 #include "rpg/items.h"
@@ -130,6 +131,7 @@ void _inventoryActivate(int s) {
     if (!slot || slot->count == 0 || !itemGet(slot->item)) return;
     const Item& item = items.entries[slot->item];
     if (itemEquipSlot(slot->item) != EquipSlot_none) {
+        playSound("wear");
         if (slot->equipped != EquipSlot_none) {
             slot->equipped = EquipSlot_none;
             noticePush("Took off %s", item.name);
@@ -144,10 +146,12 @@ void _inventoryActivate(int s) {
     int category = itemCategory(slot->item);
     if (_itemUse(slot->item, player)) {
         noticePush(category == ItemCategory_food ? "Ate %s" : "Drank %s", item.name);
+        playSound(category == ItemCategory_food ? "eat" : "drink");
         slotTakeOne(*slot);
         return;
     }
     // Why nothing happened.
+    playSound("refuse");
     if (category == ItemCategory_food) {
         noticePush("Your health is full");
     } else {

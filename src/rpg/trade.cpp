@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/audio.h"
 #include "entity/components.h"
 #include "main/input.h"
 #include "rpg/gameui.h"
@@ -184,8 +185,10 @@ void _craftUpdate() {
         int r = gameUi.recipeList[gameUi.cursor];
         if (_craftCan(r)) {
             _craftDo(r);
+            playSound("craft");
             _questEvent(ObjectiveKind_craft, r);
         } else {
+            playSound("refuse");
             craftRefused(r);
         }
     }
@@ -201,25 +204,30 @@ void _shopUpdate() {
     int price = it ? it->price : -1;
     if (gameUi.listQty[row] < 1) {
         noticePush("Sold out");
+        playSound("refuse");
         return;
     }
     // Only a real item with a price is for sale: a price of -1 would pay
     // the buyer a crown.
     if (price < 0) {
         noticePush("Not for sale");
+        playSound("refuse");
         return;
     }
     if (playerInventory.crowns < price) {
         noticePush("Not enough crowns");
+        playSound("refuse");
         return;
     }
     if (!_inventoryGive(item, 1)) {
         noticePush("Bag full");
+        playSound("refuse");
         return;
     }
     gameUi.listQty[row] -= 1;
     playerInventory.crowns -= price;
     noticeGain("crowns", -price);
+    playSound("buy");
     gameUi.shopStock[row] = gameUi.listQty[row];
 }
 
@@ -230,8 +238,10 @@ void _chestUpdate() {
     // A row is taken whole or not at all.
     if (!_inventoryGive(gameUi.listItem[gameUi.cursor], gameUi.listQty[gameUi.cursor])) {
         noticePush("Bag full");
+        playSound("refuse");
         return;
     }
+    playSound("pickup");
     for (int i = gameUi.cursor; i + 1 < gameUi.listCount; ++i) {
         gameUi.listItem[i] = gameUi.listItem[i + 1];
         gameUi.listQty[i] = gameUi.listQty[i + 1];

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/audio.h"
 #include "entity/query.h"
 #include "gfx/sprite.h"
 #include "main/config.h"
@@ -109,6 +110,7 @@ void dispatchFree(EntityId e, Command& cmd, Actor& actor) {
                 float x = cmd.dirX, y = cmd.dirY;
                 normalise(x, y);
                 startRoll(e, x, y);
+                playSound("roll");
             }
             break;
         default:

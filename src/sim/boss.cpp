@@ -1,5 +1,6 @@
 #include "sim/boss.h"
 
+#include "audio/audio.h"
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
@@ -82,9 +83,12 @@ void bossStep(EntityId e, Boss& boss, const Position& pos, Animator& anim, Cheat
         if (d2 >= kBossActivateSq) return;
         logDebug("ACTIVATE");
         boss.active = true;
+        playSound("boss_wake");
+        playMusic("boss");
     } else if (d2 > kBossDeactivateSq) {
         logDebug("DEACTIV");
         boss.active = false;
+        regionMusicFollow();  // the hero ran: the place's own piece again
         return;
     }
 
@@ -110,6 +114,7 @@ void bossStep(EntityId e, Boss& boss, const Position& pos, Animator& anim, Cheat
             } else {
                 int prefab = prefabOrWarn("boss_spawn");
                 for (int i = 0; i < missing; ++i) summon(pos, prefab);
+                playSound("tentacle_rise");
             }
         }
         if (boss.counter > kBossTentaclePhase) {
@@ -159,6 +164,7 @@ void bossTentacleKilled() {
     _queryColumn(cActor, &actor);
     _queryBegin();
     while (_queryNext()) {
+        playSound("boss_open");
         boss->tentaclesKilled += 1;
         boss->vulnerableFrames += boss->tentaclesKilled == kBossTentacles ? kBossThirdWindow : kBossWindow;
         actor->hp = actor->hp > 1 ? actor->hp - 1 : 1;

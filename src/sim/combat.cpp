@@ -115,8 +115,10 @@ void killTarget(EntityId owner, EntityId target, const Position& at) {
     if (auto* od = _componentGet<OnDestroy>(target, cOnDestroy)) {
         _lootRoll(od->lootTable, at.x, at.y);
         particleStart(od->particlesDie, at.x, at.y, kParticleHeight);
+        _soundPlay(od->soundDie);
         if (_componentGet(target, cBoss)) {
             logDebug("BOSS DEFEAT");
+            regionMusicFollow();
             world.bossDefeated = true;
             _questEvent(ObjectiveKind_defeatBoss, 0);
         } else if (!od->tentacle) {
@@ -174,6 +176,7 @@ bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at
         }
         enterActionState(target, ActionState_hurt);
         if (_componentGet(target, cPlayer)) {
+            playSound("hero_hurt");
             if (auto* cheats = _componentEnsure<Cheats>(target, cCheats)) cheats->graceFrames = kHeroGraceFrames;
         }
     } else {
@@ -308,6 +311,7 @@ void systemAttacks() {
                              static_cast<int>(speed * cmd->dirY * a.moveFactor));
         }
         if (f == 1) {
+            _soundPlay(a.sound);
             auto* lunge = _componentEnsure<Impulse>(e, cImpulse);
             lunge->strength = a.launch;
             lunge->angle = lungeAngle(e);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "audio/audio.h"
 #include "entity/components.h"
 #include "entity/query.h"
 #include "main/log.h"
@@ -59,6 +60,7 @@ void _interact(EntityId /*e*/, EntityId target) {
             break;
         case InteractionKind_chest:
             logChest(target);
+            playSound("chest_open");
             _chestOpen(target);
             break;
         case InteractionKind_harvest:

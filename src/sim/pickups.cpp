@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "audio/audio.h"
 #include "entity/components.h"
 #include "entity/query.h"
 #include "entity/spawn.h"
@@ -64,6 +65,7 @@ void breakObject(EntityId t) {
     if (const auto* od = _componentGet<OnDestroy>(t, cOnDestroy)) {
         _lootRoll(od->lootTable, at.x, at.y);
         particleStart(od->particlesDie, at.x, at.y, kParticleHeight);
+        _soundPlay(od->soundDie);
         spawnCrowns(at.x, at.y, rand() % 3);
     }
     dropCarriedItems(t, at.x, at.y);
@@ -108,6 +110,7 @@ void systemPickupFlight() {
                     if (playerInventory.crowns < INT_MAX) {
                         playerInventory.crowns += 1;
                         noticeGain("crowns", 1);
+                        playSound("crown");
                     }
                 } else if (item->item != -1 && !_inventoryGive(item->item, 1)) {
                     // The bag filled up during the flight: the item drops
@@ -115,6 +118,8 @@ void systemPickupFlight() {
                     landPickup(c, *pos);
                     noticePush("Bag full");
                     continue;
+                } else if (item->item != -1) {
+                    playSound("pickup");
                 }
             }
             _entityDestroy(c);

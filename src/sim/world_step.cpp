@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "audio/audio.h"
 #include "entity/query.h"
 #include "main/app.h"
 #include "sim/actions.h"
@@ -63,6 +64,7 @@ void cameraFollow() {
     const auto* pos = _componentGet<Position>(player, cPosition);
     world.cameraX = cameraAxis(pos ? pos->x : 0, region.width, kCanvasWidth);
     world.cameraY = cameraAxis(pos ? pos->y : 0, region.height, kCanvasHeight);
+    if (pos) regionMusicUpdate(pos->x, pos->y);
 }
 
 }  // namespace
