@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/audio.h"
 #include "entity/components.h"
 #include "gfx/font.h"
 #include "gfx/named.h"
@@ -66,6 +67,7 @@ void _dialogDraw() {
 
     if (gameUi.reveal / 2 < kRevealDone / 2) {
         gameUi.reveal += 1;
+        if (gameUi.reveal % 6 == 0) playSound("type");  // a tick every third letter
         if (gameUi.reveal / 2 >= static_cast<int>(strlen(text))) gameUi.reveal = kRevealDone;
     }
     int typed = gameUi.reveal > 0 ? gameUi.reveal / 2 : 0;

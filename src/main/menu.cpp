@@ -119,7 +119,10 @@ void drawCredits() {
 
 }  // namespace
 
-void menuReset() { menu = Menu{0, 0, kButtonStartX, kButtonRestX}; }
+void menuReset() {
+    menu = Menu{0, 0, kButtonStartX, kButtonRestX};
+    playMusic("title");
+}
 
 void menuUpdate() {
     if (menu.screen == 0) {

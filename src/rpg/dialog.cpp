@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/audio.h"
 #include "data/ini.h"
 #include "data/keys.h"
 #include "entity/components.h"
@@ -252,7 +253,11 @@ void _convoApply() {
     }
     // Last, so the line's other gifts are in the purse and the tracker when
     // the end panel shows.
-    if (line->endDemo) _gameStateSet(GameState_endDemo);
+    if (line->endDemo) {
+        _gameStateSet(GameState_endDemo);
+        playSound("demo_end");
+        playMusic("end");
+    }
 }
 
 void _dialogUpdate() {
@@ -277,6 +282,7 @@ void _dialogUpdate() {
         }
     }
     gameUi.reveal = 0;
+    playSound("advance");
     if (!shown || gameUi.cursor < 0 || gameUi.cursor > shown->choiceCount || gameUi.cursor >= kConvoNexts) {
         gameUi.dialogLine = -1;
         endConversation();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio/audio.h"
 #include "console/console.h"
 #include "gfx/invscreen.h"
 #include "main/app.h"
@@ -118,6 +119,8 @@ void _gameStateSet(int state) {
     // What is held as a window opens or closes belongs to the screen before:
     // its release must not act on the new one.
     inputIgnoreHeldReleases();
+    if (state == GameState_inventory && gameUi.state != state) playSound("bag_open");
+    if (gameUi.state == GameState_inventory && state == GameState_play) playSound("bag_close");
     gameUi.cursor = 0;
     gameUi.state = state;
 }

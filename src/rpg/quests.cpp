@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/audio.h"
 #include "data/keys.h"
 #include "rpg/inventory.h"
 #include "rpg/items.h"
@@ -43,8 +44,10 @@ void nextObjective(Quest& q) {
     q.currentObjective += 1;
     if (q.currentObjective >= q.objCount) {
         q.completed = true;
+        playSound("quest_done");
         return;
     }
+    playSound("quest_step");
     const QuestObjective* next = questObjective(q, q.currentObjective);
     bool sameItem = done && next && done->kind == ObjectiveKind_collect && next->kind == ObjectiveKind_collect &&
                     done->target == next->target;
