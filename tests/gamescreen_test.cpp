@@ -89,22 +89,22 @@ TEST_F(GameScreenTest, TheStatusLineRunsAlongTheBottomEdge) {
 }
 
 TEST_F(GameScreenTest, PauseMenuMarksTheChosenRow) {
-    const SDL_Rect panel{175, 86, 76, 68};
+    const SDL_Rect panel{153, 86, 120, 68};
     clear();
     drawPanel(panel.x, panel.y, panel.w, panel.h);
-    std::vector<uint32_t> noMark = band(185, 112, 6, 9);
+    std::vector<uint32_t> noMark = band(163, 112, 6, 9);
     gameUi.state = GameState_pause;
     for (int cursor : {0, 1}) {
         gameUi.cursor = cursor;
         clear();
         _gameUiDraw();
-        EXPECT_EQ(band(185, 112, 6, 9) == noMark, cursor != 0);
-        EXPECT_EQ(band(185, 128, 6, 9) == noMark, cursor != 1);
+        EXPECT_EQ(band(163, 112, 6, 9) == noMark, cursor != 0);
+        EXPECT_EQ(band(163, 128, 6, 9) == noMark, cursor != 1);
         // The panel's frame is drawn at its corner.
-        EXPECT_NE(canvas_->canvasPixel(176, 87), 0u);
-        EXPECT_EQ(canvas_->canvasPixel(174, 85), 0u);
+        EXPECT_NE(canvas_->canvasPixel(154, 87), 0u);
+        EXPECT_EQ(canvas_->canvasPixel(152, 85), 0u);
     }
-    EXPECT_EQ(screen(185, 96), textAlone("dialog", 185, 96, "-- Paused --", panel));
+    EXPECT_EQ(screen(163, 96), textAlone("dialog", 163, 96, "-- Paused --", panel));
 }
 
 TEST_F(GameScreenTest, EndPanels) {

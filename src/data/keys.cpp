@@ -77,6 +77,10 @@ const KeyDesc kConfigKeys[] = {
      "Input"},
     {"deadzoneY", KeyType_leadingFloat, "0.05", 0, 1, 0, kQuiet, nullptr, "dead zone of the left stick's y axis",
      "Input"},
+    {"saveDirectory", KeyType_text, "", kLo, kHi, kSaveDirectorySize - 1, kQuiet, nullptr,
+     "the folder the game is saved in (save.txt, and save.bak before it); empty: the user's data folder "
+     "(on Linux ~/.local/share/Varnholde/Varnholde/)",
+     "Save"},
 };
 
 // --- sprites and animations -------------------------------------------------

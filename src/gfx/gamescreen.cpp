@@ -9,6 +9,7 @@
 #include "gfx/panel.h"
 #include "gfx/tradewin.h"
 #include "rpg/gameui.h"
+#include "rpg/save.h"
 #include "world/worldview.h"
 
 namespace vh {
@@ -16,18 +17,19 @@ namespace vh {
 namespace {
 
 void drawPauseMenu() {
-    drawPanel(175, 86, 76, 68);
-    drawText(bfontNamed("dialog"), 185, 96, "-- Paused --");
-    drawText(bfontNamed("dialog"), 185, 112, "  Resume");
-    drawText(bfontNamed("dialog"), 185, 128, "  Quit");
+    drawPanel(153, 86, 120, 68);
+    drawText(bfontNamed("dialog"), 163, 96, "-- Paused --");
+    drawText(bfontNamed("dialog"), 163, 112, "  Resume");
+    drawText(bfontNamed("dialog"), 163, 128, "  Save and quit to menu");
     // The two leading spaces of the rows leave room for the mark.
-    drawText(bfontNamed("dialog"), 185, 16 * (gameUi.cursor + 7), ">");
+    drawText(bfontNamed("dialog"), 163, 16 * (gameUi.cursor + 7), ">");
 }
 
-void drawEndPanel(const char* title) {
-    drawPanel(113, 80, 200, 80);
+void drawEndPanel(const char* title, bool offerSave) {
+    drawPanel(113, 80, 200, offerSave ? 96 : 80);
     drawTextBox(bfontNamed("dialog"), 123, 90, 180, 0.5f, "%s", title);
     drawText(bfontNamed("dialog"), 123, 110, "Press ESCAPE to return to menu.");
+    if (offerSave) drawText(bfontNamed("dialog"), 123, 126, "Press Z to continue from the last save.");
 }
 
 }  // namespace
@@ -57,11 +59,11 @@ void _gameUiDraw() {
             break;
         case GameState_gameOver:
             worldDraw();
-            drawEndPanel("GAME OVER");
+            drawEndPanel("GAME OVER", saveOnDisk());
             break;
         case GameState_endDemo:
             // No world behind it: the canvas as the frame began.
-            drawEndPanel("END OF DEMO");
+            drawEndPanel("END OF DEMO", false);
             break;
         case GameState_craft:
             // The window draws the world behind it itself.

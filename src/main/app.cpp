@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "rpg/gameui.h"
+#include "rpg/save.h"
 #include "world/region.h"
 
 namespace vh {
@@ -86,9 +87,21 @@ void enterState(MainState state) {
             menuReset();
             break;
         case MainState_game:
-            // Every entry starts a new game: there is nothing saved to resume.
+            // An entry starts a new game, or continues the save the menu chose.
             gameUiEnter();
-            gameStart();
+            if (saveToContinue.empty()) {
+                gameStart();
+            } else {
+                std::string path = saveToContinue;
+                saveToContinue.clear();
+                SaveProblem problem;
+                // The menu checked the file; should it have changed since,
+                // a new game starts and the log says why.
+                if (!saveLoadFile(path, &problem)) {
+                    logWarn("Cannot continue from %s: %s", path.c_str(), problem.message);
+                    gameStart();
+                }
+            }
             break;
         default:
             break;
@@ -123,6 +136,7 @@ void setMainState(MainState state) {
 
 void appStart() {
     loadConfig();
+    saveInit();
     SDL_version linked;
     SDL_GetVersion(&linked);
     logInfo("Varnholde %s on SDL %d.%d.%d", "dev 50.0", linked.major, linked.minor, linked.patch);
@@ -200,6 +214,8 @@ bool appFrame() {
 }
 
 void appShutdown() {
+    // Closing the window in the middle of a game keeps it.
+    if (app._state2 == MainState_game) saveNow();
     audioClose();
     SDL_DestroyRenderer(app.renderer);
     SDL_DestroyWindow(app.window);

@@ -30,6 +30,7 @@ void loadConfig() {
     c.deadzoneX = dataFloat(f, "Input", "deadzoneX");
     c.deadzoneY = dataFloat(f, "Input", "deadzoneY");
     c.logLevel = dataEnum(f, "Debug", "logLevel");
+    dataText(f, "Save", "saveDirectory", c.saveDirectory);
     config = c;
     logThreshold = c.logLevel;
     iniClear();

@@ -5,6 +5,7 @@
 namespace vh {
 
 constexpr int kAssetDirectorySize = 256;  // 255 characters
+constexpr int kSaveDirectorySize = 256;   // 255 characters
 
 struct Config {
     char assetDirectory[kAssetDirectorySize];  // kept; data paths always use assets/
@@ -20,6 +21,7 @@ struct Config {
     float deadzoneX;
     float deadzoneY;
     int logLevel;
+    char saveDirectory[kSaveDirectorySize];  // empty: the user's data folder
 };
 extern Config config;
 

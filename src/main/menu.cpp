@@ -7,9 +7,11 @@
 #include "audio/audio.h"
 #include "gfx/font.h"
 #include "gfx/named.h"
+#include "gfx/panel.h"
 #include "gfx/sprite.h"
 #include "main/app.h"
 #include "main/input.h"
+#include "rpg/save.h"
 #include "platform/platform.h"
 
 namespace vh {
@@ -23,6 +25,9 @@ constexpr int kButtonRestX = 50;
 constexpr int kButtonTop = 140;
 constexpr int kButtonStep = 32;
 constexpr int kButtons = 3;  // Play, Credits, Quit
+// With Continue on top the four buttons stand closer, below the title.
+constexpr int kButtonTopFour = 114;
+constexpr int kButtonStepFour = 29;
 
 constexpr const char* kMenuFont = "dialog_extruded";
 constexpr const char* kFooter = "Arrows to move, Z to choose";
@@ -49,14 +54,55 @@ void drawBackground() {
     }
 }
 
+// The file Continue goes on from: the save, or the backup when only that
+// one loads; empty when neither does. The problem of a save that does not
+// load goes into the menu's line.
+std::string continuePath;
+
+void findSave() {
+    continuePath.clear();
+    menu.saveProblem[0] = '\0';
+    if (!saveExists() && !saveBackupExists()) return;
+    SaveProblem problem;
+    if (saveExists() && saveCheckFile(savePath(), &problem)) {
+        continuePath = savePath();
+        return;
+    }
+    SaveProblem backup;
+    bool backupLoads = saveBackupExists() && saveCheckFile(saveBackupPath(), &backup);
+    if (backupLoads) continuePath = saveBackupPath();
+    if (!saveExists()) return;  // only the backup: Continue says nothing more
+    snprintf(menu.saveProblem, sizeof menu.saveProblem, "The save cannot be loaded: %s.%s", problem.message,
+             backupLoads ? " Continue goes on from the backup." : " The file is kept.");
+}
+
+int firstRow() { return menu.rows - kButtons; }  // Play's row
+
+int buttonY(int row) {
+    return menu.rows > kButtons ? kButtonTopFour + kButtonStepFour * row : kButtonTop + kButtonStep * row;
+}
+
 void chooseSelection() {
-    switch (menu.selection) {
+    int choice = menu.selection - firstRow();  // -1 Continue, 0 Play, 1 Credits, 2 Quit
+    switch (choice) {
+    case -1:
+        saveToContinue = continuePath;
+        setMainState(MainState_game);
+        playSound("titleok");
+        break;
     case 0:
+        if (saveExists()) {
+            // A new game replaces the save before long: ask first.
+            menu.screen = 2;
+            menu.askCursor = 0;
+            playSound("click3");
+            break;
+        }
         setMainState(MainState_game);
         playSound("titleok");
         break;
     case 1:
-        menu.selection = 0;
+        menu.selection = firstRow();
         menu.screen = 1;
         break;
     default:
@@ -70,7 +116,7 @@ void updateMain() {
         menu.selection -= 1;
         playSound("click3");
     }
-    if (actionPressed(Action_down) && menu.selection < kButtons - 1) {
+    if (actionPressed(Action_down) && menu.selection < menu.rows - 1) {
         menu.selection += 1;
         playSound("click3");
     }
@@ -81,8 +127,8 @@ void updateMain() {
     }
     // Back only points at Quit: a second Escape after the game-over panel
     // must not end the program. Quit itself, or closing the window, does.
-    if (actionReleased(Action_back) && menu.selection != kButtons - 1) {
-        menu.selection = kButtons - 1;
+    if (actionReleased(Action_back) && menu.selection != menu.rows - 1) {
+        menu.selection = menu.rows - 1;
         playSound("click3");
     }
 }
@@ -100,16 +146,47 @@ void drawMain() {
         menu.buttonX = menu.buttonTargetX;
     }
 
-    for (int i = 0; i < kButtons; ++i) {
+    for (int i = 0; i < menu.rows; ++i) {
         const char* button = i == menu.selection ? "menu/btnActive" : "menu/btn";
-        drawSprite(spriteNamed(button), menu.buttonX, kButtonTop + kButtonStep * i);
+        drawSprite(spriteNamed(button), menu.buttonX, buttonY(i));
     }
-    drawSprite(spriteNamed("menu/hand"), menu.buttonX - 32, kButtonTop + kButtonStep * menu.selection);
-    drawSprite(spriteNamed("menu/txt_play"), menu.buttonX + 21, 147);
-    drawSprite(spriteNamed("menu/txt_credits"), menu.buttonX + 13, 179);
-    drawSprite(spriteNamed("menu/txt_quit"), menu.buttonX + 23, 211);
+    drawSprite(spriteNamed("menu/hand"), menu.buttonX - 32, buttonY(menu.selection));
+    int first = firstRow();
+    if (first > 0) drawTextBox(bfontNamed(kMenuFont), menu.buttonX, buttonY(0) + 8, 80, 0.5f, "Continue");
+    drawSprite(spriteNamed("menu/txt_play"), menu.buttonX + 21, buttonY(first) + 7);
+    drawSprite(spriteNamed("menu/txt_credits"), menu.buttonX + 13, buttonY(first + 1) + 7);
+    drawSprite(spriteNamed("menu/txt_quit"), menu.buttonX + 23, buttonY(first + 2) + 7);
+    if (menu.saveProblem[0] != '\0') drawTextBox(bfontNamed("dialog"), 4, 4, 418, 0.5f, "%s", menu.saveProblem);
 
     drawTextBox(bfontNamed(kMenuFont), 113, 216, 200, 0.5f, "%s", kFooter);
+}
+
+// Play with a save there: a new game would replace it.
+void updateAsk() {
+    if (actionPressed(Action_up) || actionPressed(Action_down)) {
+        menu.askCursor = 1 - menu.askCursor;
+        playSound("click3");
+    }
+    if (actionReleased(Action_back)) {
+        menu.screen = 0;
+        return;
+    }
+    if (actionReleased(Action_confirm) || (!inputState.lastInputFromController && actionPressed(Action_interact))) {
+        if (menu.askCursor == 1) {
+            setMainState(MainState_game);
+            playSound("titleok");
+        } else {
+            menu.screen = 0;
+        }
+    }
+}
+
+void drawAsk() {
+    drawMain();
+    drawPanel(113, 92, 200, 64);
+    drawTextBox(bfontNamed("dialog"), 123, 100, 180, 0.5f, "Start a new game? It replaces the saved one.");
+    drawText(bfontNamed("dialog"), 150, 124, "%s No", menu.askCursor == 0 ? ">" : " ");
+    drawText(bfontNamed("dialog"), 150, 138, "%s Yes, start afresh", menu.askCursor == 1 ? ">" : " ");
 }
 
 void drawCredits() {
@@ -120,13 +197,17 @@ void drawCredits() {
 }  // namespace
 
 void menuReset() {
-    menu = Menu{0, 0, kButtonStartX, kButtonRestX};
+    menu = Menu{0, 0, kButtonStartX, kButtonRestX, kButtons, 0, ""};
+    findSave();
+    if (!continuePath.empty()) menu.rows = kButtons + 1;
     playMusic("title");
 }
 
 void menuUpdate() {
     if (menu.screen == 0) {
         updateMain();
+    } else if (menu.screen == 2) {
+        updateAsk();
     } else if (actionReleased(Action_back)) {
         menuReset();
     }
@@ -135,6 +216,8 @@ void menuUpdate() {
 void menuDraw() {
     if (menu.screen == 0) {
         drawMain();
+    } else if (menu.screen == 2) {
+        drawAsk();
     } else {
         drawCredits();
     }

@@ -11,6 +11,8 @@
 #include "rpg/dialog.h"
 #include "rpg/inventory.h"
 #include "rpg/notice.h"
+#include "rpg/quests.h"
+#include "rpg/save.h"
 #include "rpg/trade.h"
 #include "sim/world_step.h"
 
@@ -92,6 +94,7 @@ void updatePause() {
         if (gameUi.cursor == 0) {
             _gameStateSet(GameState_play);
         } else {
+            saveNow();
             setMainState(MainState_menu);
         }
         return;
@@ -104,8 +107,24 @@ void updateEndPanel(bool simulate) {
     if (simulate) worldStep();
     int waited = gameUi.cursor;
     gameUi.cursor += 1;
-    if (waited >= kEndPanelWait && actionReleased(Action_back)) setMainState(MainState_menu);
+    if (waited < kEndPanelWait) return;
+    if (actionReleased(Action_back)) {
+        setMainState(MainState_menu);
+    } else if (simulate && windowConfirm() && saveOnDisk()) {
+        // Game over: back to where the game last saved.
+        SaveProblem problem;
+        if (saveLoadFile(savePath(), &problem) ||
+            (saveBackupExists() && saveLoadFile(saveBackupPath(), &problem))) {
+            gameUiEnterSaved();
+        } else {
+            logWarn("Cannot continue: %s", problem.message);
+        }
+    }
 }
+
+// The game's own saving moments: a window or a conversation closing, and a
+// quest moving on.
+int lastQuestEvent = 0;
 
 }  // namespace
 
@@ -121,6 +140,9 @@ void _gameStateSet(int state) {
     inputIgnoreHeldReleases();
     if (state == GameState_inventory && gameUi.state != state) playSound("bag_open");
     if (gameUi.state == GameState_inventory && state == GameState_play) playSound("bag_close");
+    bool window = gameUi.state == GameState_inventory || gameUi.state == GameState_dialog ||
+                  gameUi.state == GameState_craft || gameUi.state == GameState_chest || gameUi.state == GameState_shop;
+    if (window && state == GameState_play) saveRequest();
     gameUi.cursor = 0;
     gameUi.state = state;
 }
@@ -177,6 +199,11 @@ void _gameUiUpdate() {
     }
     if (gameUi.state != GameState_gameOver && gameUi.state != GameState_endDemo) gameUi.playFrames += 1;
     noticeStep();
+    if (questEventCounter != lastQuestEvent) {
+        lastQuestEvent = questEventCounter;
+        saveRequest();
+    }
+    saveStep();
 }
 
 void gameUiEnter() {
@@ -184,6 +211,14 @@ void gameUiEnter() {
     gameUi.cursor = 0;
     gameUi.playFrames = 0;
     gameUi.cheatsUsed = false;
+}
+
+void gameUiEnterSaved() {
+    gameUi.state = GameState_play;
+    gameUi.cursor = 0;
+    gameUi.hitstopFrames = 0;
+    lastQuestEvent = questEventCounter;
+    inputIgnoreHeldReleases();
 }
 
 }  // namespace vh

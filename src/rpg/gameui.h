@@ -59,4 +59,6 @@ void _hitstopStart(int frames);
 namespace vh {
 // Entering the game: play, cursor 0, no play time, no cheats yet.
 void gameUiEnter();
+// Back in play after a save was loaded in the middle of the game screen.
+void gameUiEnterSaved();
 }  // namespace vh

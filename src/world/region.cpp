@@ -182,6 +182,7 @@ void objectSpawn(const TiledObject& object) {
     int y = static_cast<int>(object.y * 16.0);
     EntityId e = spawnPrefab(x, y, prefab);
     if (e != 0) propertiesApply(e, object);
+    if (e != 0 && object.id >= 0 && object.id <= INT32_MAX) mapObjectPlaced(static_cast<int>(object.id), e);
 }
 
 bool isEdge(const uint16_t* bg, long i, long n) { return i >= 0 && i < n && bg[i] == kEdgeTileValue; }

@@ -233,9 +233,10 @@ bool _tiledReadProperty(const Json& p, const char* objCtx, size_t index, TiledOb
 bool _tiledReadObject(const Json& o, const char* layerCtx, size_t index, TiledLayer* layer) {
     // Tiled shows objects by id, so the messages do too where there is one.
     TiledContext where;
-    int64_t id;
+    int64_t id = -1;
     auto idIt = o.is_object() ? o.find("id") : o.end();
-    if (idIt != o.end() && _tiledIntIn(*idIt, INT64_MIN, INT64_MAX, &id)) {
+    bool hasId = idIt != o.end() && _tiledIntIn(*idIt, INT64_MIN, INT64_MAX, &id);
+    if (hasId) {
         where = _tiledContext("%s, object id %" PRId64, layerCtx, id);
     } else {
         where = _tiledContext("%s, object %zu", layerCtx, index);
@@ -245,7 +246,7 @@ bool _tiledReadObject(const Json& o, const char* layerCtx, size_t index, TiledLa
         _tiledSay("%s must be an object", ctx);
         return false;
     }
-    TiledObject obj{0, std::string(), 0.0, 0.0, {}};
+    TiledObject obj{0, std::string(), 0.0, 0.0, {}, hasId ? id : -1};
     const Json *gid, *type, *cls, *x, *y, *props;
     if (!_tiledField(o, "gid", TiledKind_integer, false, ctx, &gid)) return false;
     if (!_tiledField(o, "type", TiledKind_string, false, ctx, &type)) return false;

@@ -62,6 +62,7 @@ struct TiledObject {
     std::string type;
     double x, y;  // pixels; a tile object's point is its bottom-left corner
     std::vector<TiledProperty> properties;  // in file order
+    int64_t id;  // the map's own id of the object, -1 when it has none
 };
 
 struct TiledLayer {
