@@ -27,13 +27,20 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 #include "bot.h"
 #include "recording.h"
 #include "session.h"
 #include "state.h"
+#include "rpg/save.h"
 
 using namespace vh::replay;
+using vh::SaveProblem;
+using vh::saveLoadText;
+using vh::savePath;
+using vh::saveSetDirectory;
+using vh::saveText;
 
 namespace {
 
@@ -41,7 +48,8 @@ int usage() {
     fprintf(stderr,
             "usage: varnholde_replay play FILE [--wait] [--picture] [--shot FRAME OUT.bmp]...\n"
             "       varnholde_replay record ROUTE OUT [--trace]\n"
-            "       varnholde_replay fair [--seeds N | --seed S] [--route ROUTE] [--trace]\n");
+            "       varnholde_replay saves FILE\n"
+           "       varnholde_replay fair [--seeds N | --seed S] [--route ROUTE] [--trace]\n");
     return 2;
 }
 
@@ -111,6 +119,80 @@ int play(const char* path, bool wait, bool picture, const std::vector<Shot>& sho
         ok = false;
     }
     if (ok) printf("OK\n");
+    sessionStop();
+    return ok ? 0 : 1;
+}
+
+// The demo played with the game saving as a player's would (into a scratch
+// folder): every save it wrote is a save point. Saving must leave the run
+// exactly as it was (the same end and hash), and each save point, loaded
+// into a new game, must give back every piece it keeps: saved again, it is
+// the same text. Roaming enemies come back where the map places them, so
+// the recorded input cannot be played on from a save point; what a save
+// keeps is compared instead, by the hash of its text.
+int saves(const char* path) {
+    Recording rec;
+    std::string error;
+    if (!recordingLoad(path, rec, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    char folder[] = "/tmp/varnholde-saves.XXXXXX";
+    if (!mkdtemp(folder)) return 2;
+    if (!sessionStart(false)) return 2;
+    saveSetDirectory(folder);
+    struct Point {
+        int frame;
+        std::string text;
+    };
+    std::vector<Point> points;
+    std::string last;
+    size_t change = 0;
+    ActionMask held = 0;
+    for (int f = 0; f < rec.frames; ++f) {
+        while (change < rec.changes.size() && rec.changes[change].frame == f) held = rec.changes[change++].held;
+        if (!sessionFrame(held, false)) break;
+        std::string text;
+        if (FILE* file = fopen(savePath().c_str(), "rb")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+            fclose(file);
+        }
+        if (!text.empty() && text != last) {
+            points.push_back(Point{f, text});
+            last = text;
+        }
+    }
+    bool ok = true;
+    uint64_t hash = stateHash();
+    if (session.frame != rec.frames || stateName() != rec.outcome || hash != rec.hash) {
+        printf("FAIL: saving changed the run: it ends on %s after %d frames with hash %s, the recording says %s "
+               "after %d with %s\n",
+               stateName().c_str(), session.frame, hex(hash).c_str(), rec.outcome.c_str(), rec.frames,
+               hex(rec.hash).c_str());
+        ok = false;
+    }
+    printf("%-8s %-18s %-18s %s\n", "frame", "saved", "loaded", "");
+    for (const Point& p : points) {
+        SaveProblem problem;
+        bool loaded = saveLoadText(p.text, &problem);
+        std::string again = loaded ? saveText() : std::string();
+        Fnv1a a, b;
+        a.text(p.text.c_str());
+        b.text(again.c_str());
+        bool same = loaded && again == p.text;
+        printf("%-8d %-18s %-18s %s\n", p.frame, hex(a.value).c_str(), hex(b.value).c_str(),
+               same ? "same" : loaded ? "DIFFERENT" : problem.message);
+        ok = ok && same;
+    }
+    if (points.size() < 10) {
+        printf("FAIL: only %zu save points in the whole demo\n", points.size());
+        ok = false;
+    }
+    printf("%zu save points%s\n", points.size(), ok ? "\nOK" : "");
+    for (const char* name : {"save.txt", "save.bak"}) unlink((std::string(folder) + "/" + name).c_str());
+    rmdir(folder);
     sessionStop();
     return ok ? 0 : 1;
 }
@@ -303,6 +385,7 @@ int main(int argc, char** argv) {
         }
         return play(argv[2], wait, picture, shots);
     }
+    if (command == "saves" && argc == 3) return saves(argv[2]);
     if (command == "record" && (argc == 4 || (argc == 5 && strcmp(argv[4], "--trace") == 0))) {
         return record(argv[2], argv[3], argc == 5);
     }
