@@ -8,6 +8,7 @@
 #   console  lines typed into the debug console of a fresh game
 #   config   config.ini, then a few frames with what it switched on
 #   region   the region's own INI file, then a new game and 40 frames
+#   save     a save file, loaded, played 30 frames, saved and loaded again
 # Seeds come from the shipped data (and fuzz/seeds, tests/fixtures/tiled/
 # seeds), dictionaries from fuzz/dicts. Quick inputs are chosen more often
 # than slow ones (a region file that includes itself over and over reads
@@ -21,7 +22,7 @@ set -euo pipefail
 seconds=${1:-40}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-all="ini tiled assets image console config region"
+all="ini tiled assets image console config region save"
 only=${VH_FUZZ_ONLY:-$all}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -69,6 +70,7 @@ seed_text config $'[Debug]\nshowCollision = yes\nshowNavGrid = yes\nshowPerf = y
 seed region assets/regions/*.ini
 seed_text region $'mode = 1\n'
 seed_text region $'mode = 2\n@include region02.ini\n'
+seed save fuzz/seeds/save/*
 
 dict() {
   case $1 in
@@ -80,7 +82,7 @@ dict() {
 }
 maxlen() {
   case $1 in
-    ini | config | region) echo 8192 ;;
+    ini | config | region | save) echo 8192 ;;
     console) echo 1024 ;;
     *) echo 65536 ;;
   esac
