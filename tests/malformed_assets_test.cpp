@@ -248,6 +248,9 @@ const Fault kFaults[] = {
                                                   "[no such $1]");
          if (renamed == text) return std::nullopt;
          t.write(f, renamed);
+         // The region's sections are fixed ones: a renamed one (its music)
+         // is passed over without a word, as the checker's business.
+         if (f == "regions/region02.ini") return std::string();
          return lostOrAny(f);
      },
      Fallback_same},

@@ -293,6 +293,7 @@ void _musicPlay(int index) {
     if (index >= music.count) index = -1;
     if (index == player.track) return;
     player.track = index;
+    logDebug("Music: %s", index >= 0 ? music.entries[index].name : "none");
     if (!player.open) return;
     // The old piece fades out on its channel while the new one fades in on
     // the other.
