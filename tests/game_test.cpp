@@ -134,7 +134,9 @@ TEST_F(GameTest, FromTheMenuIntoAGameWhereTheHeroWalks) {
     EXPECT_EQ(gameUi.state, GameState_pause);
     for (int i = 0; i < 3; ++i) frame({SDL_SCANCODE_RIGHT});
     EXPECT_EQ(heroPosition().x, moved.x);
-    // Quit leads back to the menu; Play again starts a fresh game.
+    // Save and quit (below Options) leads back to the menu; Play again
+    // starts a fresh game.
+    tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_RETURN);
     frame();
@@ -302,6 +304,7 @@ TEST_F(GameTest, ANewGameStartsEveryPieceAfresh) {
     ASSERT_NE(snapshot(), fresh);
 
     tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_RETURN);
     frame();

@@ -89,17 +89,18 @@ TEST_F(GameScreenTest, TheStatusLineRunsAlongTheBottomEdge) {
 }
 
 TEST_F(GameScreenTest, PauseMenuMarksTheChosenRow) {
-    const SDL_Rect panel{153, 86, 120, 68};
+    const SDL_Rect panel{153, 86, 120, 84};
     clear();
     drawPanel(panel.x, panel.y, panel.w, panel.h);
     std::vector<uint32_t> noMark = band(163, 112, 6, 9);
     gameUi.state = GameState_pause;
-    for (int cursor : {0, 1}) {
+    for (int cursor : {0, 1, 2}) {
         gameUi.cursor = cursor;
         clear();
         _gameUiDraw();
         EXPECT_EQ(band(163, 112, 6, 9) == noMark, cursor != 0);
         EXPECT_EQ(band(163, 128, 6, 9) == noMark, cursor != 1);
+        EXPECT_EQ(band(163, 144, 6, 9) == noMark, cursor != 2);
         // The panel's frame is drawn at its corner.
         EXPECT_NE(canvas_->canvasPixel(154, 87), 0u);
         EXPECT_EQ(canvas_->canvasPixel(152, 85), 0u);

@@ -62,10 +62,13 @@ TEST_F(GameUiTest, PauseOpensOnReleaseAndNeedsAFreshRelease) {
     frame();
     EXPECT_EQ(gameUi.state, GameState_pause);
     EXPECT_EQ(worldSteps(), 2);
-    // Down, then Return released on Quit asks for the menu; the state stays.
+    // Down twice (past Options), then Return released on Save and quit
+    // asks for the menu; the state stays.
     frame({SDL_SCANCODE_DOWN});
     frame();
-    EXPECT_EQ(gameUi.cursor, 1);
+    frame({SDL_SCANCODE_DOWN});
+    frame();
+    EXPECT_EQ(gameUi.cursor, 2);
     frame({SDL_SCANCODE_RETURN});
     EXPECT_EQ(app._nextState2, MainState_invalid);
     frame();

@@ -61,7 +61,7 @@ TEST_F(MenuTest, UpAndDownMoveTheSelectionWithinTheButtonsAndClick) {
         int selection, clicks;
     };
     const Case cases[] = {
-        {"down three times stops at Quit", {Action_down, Action_down, Action_down}, 2, 2},
+        {"down four times stops at Quit", {Action_down, Action_down, Action_down, Action_down}, 3, 3},
         {"up from Play stays", {Action_up}, 0, 0},
         {"down, down, up", {Action_down, Action_down, Action_up}, 1, 3},
     };
@@ -98,6 +98,7 @@ TEST_F(MenuTest, WhichInputsChooseAButton) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         menuReset();
+        frame({Action_down});
         frame({Action_down});  // Credits: choosing it shows on the record
         inputState.lastInputFromController = c.controller;
         for (int a = 0; a < Action_count; ++a) inputState.previous[a] = inputState.current[a] = false;
@@ -105,7 +106,7 @@ TEST_F(MenuTest, WhichInputsChooseAButton) {
         for (Action a : c.released) inputState.previous[a] = true;
         menuUpdate();
         EXPECT_EQ(menu.screen, c.chooses ? 1 : 0);
-        EXPECT_EQ(menu.selection, c.chooses ? 0 : 1);
+        EXPECT_EQ(menu.selection, c.chooses ? 0 : 2);
     }
 }
 
@@ -117,6 +118,7 @@ TEST_F(MenuTest, PlayRequestsTheGameAndPlaysTitleok) {
 }
 
 TEST_F(MenuTest, CreditsIgnoreEverythingButBackWhichSlidesTheMenuInAgain) {
+    frame({Action_down});
     frame({Action_down});
     frame({}, {Action_confirm});
     ASSERT_EQ(menu.screen, 1);
@@ -142,6 +144,7 @@ TEST_F(MenuTest, QuitEndsTheProgramAtOnce) {
         {
             frame({Action_down});
             frame({Action_down});
+            frame({Action_down});
             frame({}, {Action_confirm});
         },
         ::testing::ExitedWithCode(0), "");
@@ -151,14 +154,14 @@ TEST_F(MenuTest, QuitEndsTheProgramAtOnce) {
 // panel never ends the program; choosing Quit then does.
 TEST_F(MenuTest, BackMovesTheCursorToQuitAndQuitThenEnds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (int from = 0; from < 3; ++from) {
+    for (int from = 0; from < 4; ++from) {
         SCOPED_TRACE(from);
         menuReset();
         for (int i = 0; i < from; ++i) frame({Action_down});
         frame({}, {Action_back});
-        EXPECT_EQ(menu.selection, 2);
+        EXPECT_EQ(menu.selection, 3);
         frame({}, {Action_back});
-        EXPECT_EQ(menu.selection, 2);
+        EXPECT_EQ(menu.selection, 3);
         EXPECT_EQ(menu.screen, 0);
         EXPECT_EQ(app._nextState2, MainState_invalid);
     }
@@ -233,14 +236,16 @@ TEST_F(MenuDrawTest, MainScreenPlacesEveryPiece) {
     EXPECT_EQ(canvas.at(39, 39), kMarker);
     EXPECT_EQ(canvas.at(6, 7), test::kBlack);
     EXPECT_EQ(canvas.at(107, 60), kTitle);
-    EXPECT_EQ(canvas.at(50, 140), kButton);
-    EXPECT_EQ(canvas.at(50, 172), kActive);
-    EXPECT_EQ(canvas.at(57, 204), kButton);
-    EXPECT_EQ(canvas.at(18, 172), kHand);
-    EXPECT_EQ(canvas.at(18, 140), test::kBlack);
-    EXPECT_EQ(canvas.at(71, 147), kLabel);
+    // Play, Options (chosen), Credits and Quit, 29 pixels apart.
+    EXPECT_EQ(canvas.at(50, 114), kButton);
+    EXPECT_EQ(canvas.at(50, 143), kActive);
+    EXPECT_EQ(canvas.at(57, 172), kButton);
+    EXPECT_EQ(canvas.at(57, 201), kButton);
+    EXPECT_EQ(canvas.at(18, 143), kHand);
+    EXPECT_EQ(canvas.at(18, 114), test::kBlack);
+    EXPECT_EQ(canvas.at(71, 121), kLabel);
     EXPECT_EQ(canvas.at(63, 179), kLabel);
-    EXPECT_EQ(canvas.at(73, 211), kLabel);
+    EXPECT_EQ(canvas.at(73, 208), kLabel);
 
     // The footer is one line centred in the 200 pixels from x 113.
     auto [first, last] = canvas.inkSpan(218);
@@ -251,6 +256,7 @@ TEST_F(MenuDrawTest, MainScreenPlacesEveryPiece) {
 }
 
 TEST_F(MenuDrawTest, CreditsAreLeftAlignedShortLinesWithoutGaps) {
+    frame({Action_down});
     frame({Action_down});
     frame({}, {Action_confirm});
     canvas.clear();

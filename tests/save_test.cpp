@@ -287,17 +287,18 @@ TEST_F(SaveTest, ABrokenSaveIsKeptAsideNotReplaced) {
 }
 
 TEST_F(SaveTest, TheMenuOffersContinueAndAsksBeforeANewGameReplacesTheSave) {
-    EXPECT_EQ(menu.rows, 3);
+    EXPECT_EQ(menu.rows, 4);
     play();
     playerInventory.crowns = 61;
-    // Save and quit from the pause screen.
+    // Save and quit from the pause screen (below Options).
     tap(SDL_SCANCODE_ESCAPE);
     ASSERT_EQ(gameUi.state, GameState_pause);
+    tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_DOWN);
     tap(SDL_SCANCODE_RETURN);
     frame();
     ASSERT_EQ(app._state2, MainState_menu);
-    ASSERT_EQ(menu.rows, 4);
+    ASSERT_EQ(menu.rows, 5);
     EXPECT_EQ(menu.selection, 0);
 
     // Play asks; No goes back, and the save is still there.
@@ -327,13 +328,13 @@ TEST_F(SaveTest, TheMenuSaysWhatIsWrongAndOffersTheBackup) {
     EXPECT_STREQ(menu.saveProblem,
                  "The save cannot be loaded: the save is cut short (it stops at line 3). Continue goes on from "
                  "the backup.");
-    EXPECT_EQ(menu.rows, 4);
+    EXPECT_EQ(menu.rows, 5);
     std::remove(saveBackupPath().c_str());
     setMainState(MainState_game);
     frame();
     setMainState(MainState_menu);
     frame();
-    EXPECT_EQ(menu.rows, 3);
+    EXPECT_EQ(menu.rows, 4);
     EXPECT_STREQ(menu.saveProblem,
                  "The save cannot be loaded: the save is cut short (it stops at line 3). The file is kept.");
 }

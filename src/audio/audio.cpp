@@ -280,9 +280,11 @@ void playMusic(const char* name) { _musicPlay(_musicFind(name)); }
 void _soundPlay(int index) {
     if (index < 0 || index >= sounds.count || !player.open || config.muteSounds) return;
     if (sounds.entries[index].samples <= 0 || player.soundVolume <= 0) return;
-    Uint32 now = SDL_GetTicks();
-    if (soundStartedMs[index] != 0 && now - soundStartedMs[index] < kSameSoundMs) return;
-    soundStartedMs[index] = now ? now : 1;
+    // Kept one past the clock, so that 0 means never, even when the clock
+    // itself still reads 0 as the program starts.
+    Uint32 stamp = SDL_GetTicks() + 1;
+    if (soundStartedMs[index] != 0 && stamp - soundStartedMs[index] < kSameSoundMs) return;
+    soundStartedMs[index] = stamp;
     // When every channel is busy the new sound is not heard; the old ones
     // are short.
     int channel = Mix_PlayChannel(-1, &soundChunk[index], 0);
@@ -380,6 +382,13 @@ void audioClose() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     player.open = false;
     player.track = -1;
+}
+
+void audioVolumesApply() {
+    player.soundVolume = config.soundVolume * MIX_MAX_VOLUME / 100;
+    player.musicVolume = config.musicVolume * MIX_MAX_VOLUME / 100;
+    if (!player.open) return;
+    Mix_Volume(player.musicChannel, player.musicVolume);
 }
 
 bool audioIsOpen() { return player.open; }

@@ -90,6 +90,9 @@ void audioNotice(bool disabled);
 // silent. audioClose stops everything and closes it.
 void audioOpen();
 void audioClose();
+// The volumes of config.ini's musicVolume and soundVolume, taken at once:
+// the music playing now follows, and every sound started from now on.
+void audioVolumesApply();
 bool audioIsOpen();
 
 }  // namespace vh

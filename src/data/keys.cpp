@@ -81,6 +81,25 @@ const KeyDesc kConfigKeys[] = {
      "the folder the game is saved in (save.txt, and save.bak before it); empty: the user's data folder "
      "(on Linux ~/.local/share/Varnholde/Varnholde/)",
      "Save"},
+    // Key names as SDL spells them ("Return", "Left", "X", "F5"), Semicolon
+    // for ";". A name that is no key warns and keeps the default; the
+    // options screen writes these rows.
+    {"confirm", KeyType_text, "Return", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of confirm: choose in menus and windows", "Keys"},
+    {"back", KeyType_text, "Escape", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of back: leave a window or screen", "Keys"},
+    {"interact", KeyType_text, "Z", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of interact: talk, open, use; also chooses in menus and windows", "Keys"},
+    {"roll", KeyType_text, "Space", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of dodge roll", "Keys"},
+    {"inventory", KeyType_text, "C", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of open and close the bag", "Keys"},
+    {"attack", KeyType_text, "X", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of swing the weapon; also chooses in windows", "Keys"},
+    {"pause", KeyType_text, "Escape", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of pause the game", "Keys"},
+    {"throwAway", KeyType_text, "Tab", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of throw the chosen row of the bag away (asks first)", "Keys"},
+    {"skill1", KeyType_text, "1", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of the worn weapon's first skill", "Keys"},
+    {"skill2", KeyType_text, "2", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of the worn weapon's second skill", "Keys"},
+    {"skill3", KeyType_text, "3", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of the worn weapon's third skill", "Keys"},
+    {"console", KeyType_text, "`", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of open the debug console", "Keys"},
+    {"left", KeyType_text, "Left", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of walk left", "Keys"},
+    {"right", KeyType_text, "Right", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of walk right", "Keys"},
+    {"up", KeyType_text, "Up", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of walk up", "Keys"},
+    {"down", KeyType_text, "Down", kLo, kHi, kKeyNameSize - 1, 0, nullptr, "key of walk down", "Keys"},
 };
 
 // --- sprites and animations -------------------------------------------------

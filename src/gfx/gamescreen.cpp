@@ -1,5 +1,8 @@
 #include "gfx/gamescreen.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "console/console.h"
 #include "gfx/dialogwin.h"
 #include "gfx/font.h"
@@ -8,6 +11,8 @@
 #include "gfx/named.h"
 #include "gfx/panel.h"
 #include "gfx/tradewin.h"
+#include "main/input.h"
+#include "main/options.h"
 #include "rpg/gameui.h"
 #include "rpg/save.h"
 #include "world/worldview.h"
@@ -17,10 +22,15 @@ namespace vh {
 namespace {
 
 void drawPauseMenu() {
-    drawPanel(153, 86, 120, 68);
+    if (options.open) {
+        optionsDraw();
+        return;
+    }
+    drawPanel(153, 86, 120, 84);
     drawText(bfontNamed("dialog"), 163, 96, "-- Paused --");
     drawText(bfontNamed("dialog"), 163, 112, "  Resume");
-    drawText(bfontNamed("dialog"), 163, 128, "  Save and quit to menu");
+    drawText(bfontNamed("dialog"), 163, 128, "  Options");
+    drawText(bfontNamed("dialog"), 163, 144, "  Save and quit to menu");
     // The two leading spaces of the rows leave room for the mark.
     drawText(bfontNamed("dialog"), 163, 16 * (gameUi.cursor + 7), ">");
 }
@@ -28,8 +38,14 @@ void drawPauseMenu() {
 void drawEndPanel(const char* title, bool offerSave) {
     drawPanel(113, 80, 200, offerSave ? 96 : 80);
     drawTextBox(bfontNamed("dialog"), 123, 90, 180, 0.5f, "%s", title);
-    drawText(bfontNamed("dialog"), 123, 110, "Press ESCAPE to return to menu.");
-    if (offerSave) drawText(bfontNamed("dialog"), 123, 126, "Press Z to continue from the last save.");
+    // The key of Back, in capitals like the rest of the line's wording.
+    char back[32];
+    snprintf(back, sizeof back, "%s", actionKeyName(Action_back));
+    for (char& c : back) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    drawText(bfontNamed("dialog"), 123, 110, "Press %s to return to menu.", back);
+    if (offerSave) {
+        drawText(bfontNamed("dialog"), 123, 126, "Press %s to continue from the last save.", actionKeyName(Action_interact));
+    }
 }
 
 }  // namespace

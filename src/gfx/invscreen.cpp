@@ -142,8 +142,8 @@ void drawDiscardQuestion() {
     const InventorySlot& slot = playerInventory.slots[gameUi.cursor];
     const Item* item = itemGet(slot.item);
     drawPanel(98, 100, 230, 40);
-    drawTextBox(bfontNamed("dialog"), 106, 106, 214, 0.5f, "Throw away %d %s?\nX: yes    Escape: keep it", slot.count,
-                item ? item->name : "?");
+    drawTextBox(bfontNamed("dialog"), 106, 106, 214, 0.5f, "Throw away %d %s?\n%s: yes    %s: keep it",
+                slot.count, item ? item->name : "?", actionKeyName(Action_attack), actionKeyName(Action_back));
 }
 
 }  // namespace

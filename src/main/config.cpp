@@ -1,21 +1,51 @@
 #include "main/config.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "data/ini.h"
+#include "data/initext.h"
 #include "data/keys.h"
+#include "main/input.h"
 #include "main/log.h"
 
 namespace vh {
 
 Config config;
+char configPath[512] = "config.ini";
+
+namespace {
+
+// [Keys]: a name that is no key keeps the action's default, with a warning.
+void readKeys() {
+    for (int a = 0; a < Action_count; ++a) {
+        Action action = static_cast<Action>(a);
+        char name[kKeyNameSize];
+        dataText(DataFile_config, "Keys", actionConfigName(action), name);
+        int key = keyFromName(name);
+        if (key == 0) {
+            logWarn("config.ini: [Keys] %s = %s is no key; it stays %s", actionConfigName(action), name,
+                    keyName(kDefaultActionKeys[a]));
+            key = kDefaultActionKeys[a];
+        }
+        actionKeys[a] = key;
+    }
+}
+
+}  // namespace
 
 void loadConfig() {
-    // The configuration never warns: a value that cannot be read keeps its
-    // default, quietly (its rows say so).
+    // The configuration warns only about keys of [Keys] that name no key: any
+    // other value that cannot be read keeps its default, quietly (its rows
+    // say so).
     constexpr int f = DataFile_config;
     dataReadingFile(f);
-    iniLoad("config.ini");
+    iniLoad(configPath);
     Config c{};
     dataText(f, "Assets", "assetDirectory", c.assetDirectory);
     c.displayMode = dataInt(f, "Display", "displayMode");
@@ -33,7 +63,34 @@ void loadConfig() {
     dataText(f, "Save", "saveDirectory", c.saveDirectory);
     config = c;
     logThreshold = c.logLevel;
+    readKeys();
     iniClear();
+}
+
+bool configSave() {
+    std::string text;
+    {
+        std::ifstream in(configPath, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    char number[16];
+    snprintf(number, sizeof number, "%d", config.displayMode);
+    iniTextSet(text, "Display", "displayMode", number);
+    snprintf(number, sizeof number, "%d", config.musicVolume);
+    iniTextSet(text, "Audio", "musicVolume", number);
+    snprintf(number, sizeof number, "%d", config.soundVolume);
+    iniTextSet(text, "Audio", "soundVolume", number);
+    iniTextSet(text, "Debug", "showPerf", config.showPerf ? "true" : "false");
+    for (int a = 0; a < Action_count; ++a) {
+        iniTextSet(text, "Keys", actionConfigName(static_cast<Action>(a)), keyName(actionKeys[a]));
+    }
+    if (!writeFileAtomic(configPath, text)) {
+        logWarn("Cannot write the settings to %s: %s", configPath, strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace vh

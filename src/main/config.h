@@ -6,6 +6,7 @@ namespace vh {
 
 constexpr int kAssetDirectorySize = 256;  // 255 characters
 constexpr int kSaveDirectorySize = 256;   // 255 characters
+constexpr int kKeyNameSize = 32;          // a key's name in [Keys]: 31 characters
 
 struct Config {
     char assetDirectory[kAssetDirectorySize];  // kept; data paths always use assets/
@@ -25,8 +26,18 @@ struct Config {
 };
 extern Config config;
 
-// Reads config.ini from the working directory into `config` and sets the
-// log threshold. Called once, first thing at start.
+// The file loadConfig reads and configSave writes: config.ini in the
+// working directory, unless a test points elsewhere.
+extern char configPath[512];
+
+// Reads config.ini into `config`, sets the log threshold and the keys of the
+// actions ([Keys]). Called once, first thing at start.
 void loadConfig();
+
+// Writes the settings the options screen changes (display mode, volumes,
+// the overlay, every action's key) back into config.ini: each value changes
+// in place, a missing one is added, everything else in the file stays. The
+// file is replaced atomically; false (with a warning) when it cannot be.
+bool configSave();
 
 }  // namespace vh

@@ -10,25 +10,64 @@ namespace vh {
 
 InputState inputState;
 
+// In the order of Action.
+const int kDefaultActionKeys[Action_count] = {
+    SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_Z, SDL_SCANCODE_SPACE,
+    SDL_SCANCODE_C,      SDL_SCANCODE_X,      SDL_SCANCODE_ESCAPE, SDL_SCANCODE_TAB,
+    // The weapon's skills, on the number keys above the letters.
+    SDL_SCANCODE_1,      SDL_SCANCODE_2,      SDL_SCANCODE_3,  SDL_SCANCODE_GRAVE,
+    SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,  SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
+};
+int actionKeys[Action_count] = {
+    SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_Z, SDL_SCANCODE_SPACE,
+    SDL_SCANCODE_C,      SDL_SCANCODE_X,      SDL_SCANCODE_ESCAPE, SDL_SCANCODE_TAB,
+    SDL_SCANCODE_1,      SDL_SCANCODE_2,      SDL_SCANCODE_3,  SDL_SCANCODE_GRAVE,
+    SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,  SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
+};
+
+namespace {
+
+constexpr const char* kActionConfigNames[Action_count] = {
+    "confirm", "back",   "interact", "roll",    "inventory", "attack", "pause", "throwAway",
+    "skill1",  "skill2", "skill3",   "console", "left",      "right",  "up",    "down",
+};
+constexpr const char* kActionTitles[Action_count] = {
+    "Confirm", "Back",    "Interact", "Dodge roll", "Inventory", "Attack",     "Pause", "Throw away",
+    "Skill 1", "Skill 2", "Skill 3",  "Console",    "Walk left", "Walk right", "Walk up", "Walk down",
+};
+
+// SDL calls the key ";", which config.ini would read as a comment.
+constexpr const char* kSemicolonName = "Semicolon";
+
+}  // namespace
+
+const char* actionConfigName(Action a) { return a >= 0 && a < Action_count ? kActionConfigNames[a] : ""; }
+const char* actionTitle(Action a) { return a >= 0 && a < Action_count ? kActionTitles[a] : ""; }
+
+const char* keyName(int scancode) {
+    if (scancode == SDL_SCANCODE_SEMICOLON) return kSemicolonName;
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+}
+
+int keyFromName(const char* name) {
+    if (SDL_strcasecmp(name, kSemicolonName) == 0) return SDL_SCANCODE_SEMICOLON;
+    return name[0] == '\0' ? 0 : SDL_GetScancodeFromName(name);
+}
+
+void actionBind(Action a, int scancode) {
+    if (a < 0 || a >= Action_count) return;
+    int old = actionKeys[a];
+    for (int other = 0; other < Action_count; ++other) {
+        if (other != a && actionKeys[other] == scancode) actionKeys[other] = old;
+    }
+    actionKeys[a] = scancode;
+}
+
 namespace {
 
 struct Binding {
     Action action;
     int key;  // SDL scancode or SDL game-controller button
-};
-
-// Walked in this order every frame; one key may feed several actions.
-constexpr Binding kKeyboardBindings[] = {
-    {Action_confirm, SDL_SCANCODE_RETURN}, {Action_back, SDL_SCANCODE_ESCAPE},
-    {Action_interact, SDL_SCANCODE_Z},     {Action_roll, SDL_SCANCODE_SPACE},
-    {Action_inventory, SDL_SCANCODE_C},    {Action_attack, SDL_SCANCODE_X},
-    {Action_pause, SDL_SCANCODE_ESCAPE},   {Action_spare, SDL_SCANCODE_TAB},
-    {Action_console, SDL_SCANCODE_GRAVE},  {Action_left, SDL_SCANCODE_LEFT},
-    {Action_right, SDL_SCANCODE_RIGHT},    {Action_up, SDL_SCANCODE_UP},
-    {Action_down, SDL_SCANCODE_DOWN},
-    // The weapon's skills, on the number keys above the letters.
-    {Action_attack1, SDL_SCANCODE_1},      {Action_attack2, SDL_SCANCODE_2},
-    {Action_attack3, SDL_SCANCODE_3},
 };
 
 constexpr Binding kControllerBindings[] = {
@@ -49,7 +88,6 @@ constexpr Binding kControllerBindings[] = {
     {Action_up, SDL_CONTROLLER_BUTTON_DPAD_UP},
     {Action_down, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
 };
-static_assert(sizeof kKeyboardBindings / sizeof kKeyboardBindings[0] == 16);
 static_assert(sizeof kControllerBindings / sizeof kControllerBindings[0] == Action_count);
 
 bool validAction(Action a) { return a >= 0 && a < Action_count; }
@@ -128,9 +166,9 @@ void inputHandleEvent(const SDL_Event& event) {
 void inputUpdate() {
     memcpy(inputState.previous, inputState.current, sizeof inputState.current);
     memset(inputState.current, 0, sizeof inputState.current);
-    for (const Binding& b : kKeyboardBindings) {
-        if (platform.keyDown(b.key)) {
-            inputState.current[b.action] = true;
+    for (int a = 0; a < Action_count; ++a) {
+        if (platform.keyDown(actionKeys[a])) {
+            inputState.current[a] = true;
             inputState.lastInputFromController = false;
         }
     }

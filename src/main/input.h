@@ -44,6 +44,25 @@ struct InputState {
 };
 extern InputState inputState;
 
+// The keyboard key of every action, as SDL scancodes: the defaults until
+// config.ini's [Keys] or the options screen change them. One key may feed
+// several actions (Escape is both back and pause).
+extern int actionKeys[Action_count];
+extern const int kDefaultActionKeys[Action_count];
+// The action's name in config.ini's [Keys] ("attack") and on the options
+// screen ("Attack").
+const char* actionConfigName(Action a);
+const char* actionTitle(Action a);
+// A key's name as config.ini writes it ("X", "Return", "Semicolon"), and the
+// key of such a name (SDL's own names too), or 0 when there is none.
+const char* keyName(int scancode);
+int keyFromName(const char* name);
+// The name of the key bound to the action, for hints on the screen.
+inline const char* actionKeyName(Action a) { return keyName(actionKeys[a]); }
+// Binds the key to the action; an action that had that key gets the
+// action's old one instead, so no key ends up doing two things by accident.
+void actionBind(Action a, int scancode);
+
 void inputHandleEvent(const SDL_Event& event);
 void inputUpdate();
 

@@ -1,5 +1,7 @@
 #include "main/menu.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,7 @@
 #include "gfx/sprite.h"
 #include "main/app.h"
 #include "main/input.h"
+#include "main/options.h"
 #include "rpg/save.h"
 #include "platform/platform.h"
 
@@ -22,15 +25,16 @@ namespace {
 
 constexpr int kButtonStartX = -100;
 constexpr int kButtonRestX = 50;
-constexpr int kButtonTop = 140;
-constexpr int kButtonStep = 32;
-constexpr int kButtons = 3;  // Play, Credits, Quit
-// With Continue on top the four buttons stand closer, below the title.
-constexpr int kButtonTopFour = 114;
-constexpr int kButtonStepFour = 29;
+constexpr int kButtons = 4;  // Play, Options, Credits, Quit
+constexpr int kTitleY = 60;
+constexpr int kButtonTop = 114;
+constexpr int kButtonStep = 29;
+// With Continue on top the title moves up to make room for a fifth button.
+constexpr int kTitleYFive = 24;
+constexpr int kButtonTopFive = 80;
+constexpr int kButtonStepFive = 28;
 
 constexpr const char* kMenuFont = "dialog_extruded";
-constexpr const char* kFooter = "Arrows to move, Z to choose";
 // Short lines for a 326-pixel box; the box drops empty lines.
 constexpr const char* kCredits =
     "Varnholde\n"
@@ -79,11 +83,23 @@ void findSave() {
 int firstRow() { return menu.rows - kButtons; }  // Play's row
 
 int buttonY(int row) {
-    return menu.rows > kButtons ? kButtonTopFour + kButtonStepFour * row : kButtonTop + kButtonStep * row;
+    return menu.rows > kButtons ? kButtonTopFive + kButtonStepFive * row : kButtonTop + kButtonStep * row;
+}
+
+// "Arrows to move, Z to choose", with the keys the player bound.
+void drawFooter() {
+    char moves[64];
+    if (actionKeys[Action_up] == SDL_SCANCODE_UP && actionKeys[Action_down] == SDL_SCANCODE_DOWN) {
+        snprintf(moves, sizeof moves, "Arrows");
+    } else {
+        snprintf(moves, sizeof moves, "%s/%s", actionKeyName(Action_up), actionKeyName(Action_down));
+    }
+    drawTextBox(bfontNamed(kMenuFont), 113, 216, 200, 0.5f, "%s to move, %s to choose", moves,
+                actionKeyName(Action_interact));
 }
 
 void chooseSelection() {
-    int choice = menu.selection - firstRow();  // -1 Continue, 0 Play, 1 Credits, 2 Quit
+    int choice = menu.selection - firstRow();  // -1 Continue, 0 Play, 1 Options, 2 Credits, 3 Quit
     switch (choice) {
     case -1:
         saveToContinue = continuePath;
@@ -102,6 +118,11 @@ void chooseSelection() {
         playSound("titleok");
         break;
     case 1:
+        menu.screen = 3;
+        optionsOpen();
+        playSound("click3");
+        break;
+    case 2:
         menu.selection = firstRow();
         menu.screen = 1;
         break;
@@ -135,7 +156,7 @@ void updateMain() {
 
 void drawMain() {
     drawBackground();
-    drawSprite(spriteNamed("menu/title"), 107, 60);
+    drawSprite(spriteNamed("menu/title"), 107, menu.rows > kButtons ? kTitleYFive : kTitleY);
 
     // Fast at first, slowing down: from -100 the buttons come to rest at 50
     // after 32 frames.
@@ -154,11 +175,12 @@ void drawMain() {
     int first = firstRow();
     if (first > 0) drawTextBox(bfontNamed(kMenuFont), menu.buttonX, buttonY(0) + 8, 80, 0.5f, "Continue");
     drawSprite(spriteNamed("menu/txt_play"), menu.buttonX + 21, buttonY(first) + 7);
-    drawSprite(spriteNamed("menu/txt_credits"), menu.buttonX + 13, buttonY(first + 1) + 7);
-    drawSprite(spriteNamed("menu/txt_quit"), menu.buttonX + 23, buttonY(first + 2) + 7);
+    drawTextBox(bfontNamed(kMenuFont), menu.buttonX, buttonY(first + 1) + 8, 80, 0.5f, "Options");
+    drawSprite(spriteNamed("menu/txt_credits"), menu.buttonX + 13, buttonY(first + 2) + 7);
+    drawSprite(spriteNamed("menu/txt_quit"), menu.buttonX + 23, buttonY(first + 3) + 7);
     if (menu.saveProblem[0] != '\0') drawTextBox(bfontNamed("dialog"), 4, 4, 418, 0.5f, "%s", menu.saveProblem);
 
-    drawTextBox(bfontNamed(kMenuFont), 113, 216, 200, 0.5f, "%s", kFooter);
+    drawFooter();
 }
 
 // Play with a save there: a new game would replace it.
@@ -208,6 +230,9 @@ void menuUpdate() {
         updateMain();
     } else if (menu.screen == 2) {
         updateAsk();
+    } else if (menu.screen == 3) {
+        optionsUpdate();
+        if (!options.open) menu.screen = 0;
     } else if (actionReleased(Action_back)) {
         menuReset();
     }
@@ -218,6 +243,9 @@ void menuDraw() {
         drawMain();
     } else if (menu.screen == 2) {
         drawAsk();
+    } else if (menu.screen == 3) {
+        drawBackground();
+        optionsDraw();
     } else {
         drawCredits();
     }

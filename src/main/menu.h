@@ -4,11 +4,11 @@
 namespace vh {
 
 struct Menu {
-    int screen;         // 0 main menu, 1 credits, 2 asking before a new game replaces the save
-    int selection;      // row: Continue (when there is one), Play, Credits, Quit
+    int screen;         // 0 main menu, 1 credits, 2 asking before a new game replaces the save, 3 options
+    int selection;      // row: Continue (when there is one), Play, Options, Credits, Quit
     int buttonX;        // current x of the buttons
     int buttonTargetX;  // x the buttons slide to
-    int rows;           // 3, or 4 with Continue on top
+    int rows;           // 4, or 5 with Continue on top
     int askCursor;      // on the question: 0 No, 1 Yes
     // What is wrong with the save, in one line, or empty.
     char saveProblem[160];

@@ -43,4 +43,31 @@ SDL_Window* platformCreateWindow(int displayMode) {
     return window;
 }
 
+void platformApplyDisplayMode(SDL_Window* window, int displayMode) {
+    if (!window) return;
+    int w = 0;
+    int h = 0;
+    displayModeSize(displayMode, &w, &h);
+    if (displayMode == 5) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_ShowCursor(SDL_ENABLE);
+    if (displayMode == 4) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_DisplayMode mode;
+        int display = SDL_GetWindowDisplayIndex(window);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+            SDL_SetWindowSize(window, mode.w, mode.h);
+            SDL_SetWindowPosition(window, 0, 0);
+        }
+        return;
+    }
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 }  // namespace vh

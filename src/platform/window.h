@@ -9,6 +9,10 @@ namespace vh {
 // other value as 1. Null when the platform refuses (SDL_GetError tells why).
 SDL_Window* platformCreateWindow(int displayMode);
 
+// Changes the open window to the display mode, as platformCreateWindow
+// would have made it.
+void platformApplyDisplayMode(SDL_Window* window, int displayMode);
+
 // Width and height of the window a display mode asks for at creation
 // (modes 4 and 5 ask for 0 x 0 and are sized to the screen).
 void displayModeSize(int displayMode, int* w, int* h);

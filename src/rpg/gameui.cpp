@@ -8,6 +8,7 @@
 #include "main/app.h"
 #include "main/input.h"
 #include "main/log.h"
+#include "main/options.h"
 #include "rpg/dialog.h"
 #include "rpg/inventory.h"
 #include "rpg/notice.h"
@@ -85,7 +86,14 @@ bool updateConsole() {
     return false;
 }
 
+// Rows: Resume, Options, Save and quit to menu.
+constexpr int kPauseRows = 3;
+
 void updatePause() {
+    if (options.open) {
+        optionsUpdate();
+        return;
+    }
     if (actionReleased(Action_back) || actionReleased(Action_pause)) {
         _gameStateSet(GameState_play);
         return;
@@ -93,6 +101,8 @@ void updatePause() {
     if (windowConfirm()) {
         if (gameUi.cursor == 0) {
             _gameStateSet(GameState_play);
+        } else if (gameUi.cursor == 1) {
+            optionsOpen();
         } else {
             saveNow();
             setMainState(MainState_menu);
@@ -100,7 +110,7 @@ void updatePause() {
         return;
     }
     if (actionPressed(Action_up) && gameUi.cursor > 0) gameUi.cursor -= 1;
-    if (actionPressed(Action_down) && gameUi.cursor < 1) gameUi.cursor += 1;
+    if (actionPressed(Action_down) && gameUi.cursor < kPauseRows - 1) gameUi.cursor += 1;
 }
 
 void updateEndPanel(bool simulate) {
