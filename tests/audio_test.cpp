@@ -213,7 +213,7 @@ TEST_F(AudioTest, WithoutAnAudioDeviceTheGameRunsSilent) {
     playSound("click3");
     playMusic("title");
     EXPECT_EQ(audioMusicPlaying(), 0);
-    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
 }
 
 // On the dummy driver the mixer runs for real: what plays is on its channels.
