@@ -232,11 +232,13 @@ wait_until() {
   return 1
 }
 
-# wait_menu ID: waits until the main menu shows with Play highlighted.
+# wait_menu ID: waits until the main menu shows with its first button
+# highlighted: Play, or Continue above it (and the title) when there is a save.
 wait_menu() {
   local i
   for i in $(seq 1 100); do
-    [ "$(canvas_pixel "$1" 60 150)" = "3b5dc9" ] && return 0
+    [ "$(canvas_pixel "$1" 60 124)" = "3b5dc9" ] && return 0
+    [ "$(canvas_pixel "$1" 60 90)" = "3b5dc9" ] && return 0
     sleep 0.1
   done
   fail "the main menu did not show"

@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
-# The main menu of the real program: the hand moves with Up and Down, Return
-# on Play leaves the menu for the game, Credits and Escape come back, and Quit
+# The main menu of the real program: the hand moves with Up and Down over
+# Play, Options, Credits and Quit, Return on Play leaves the menu for the
+# game, Credits and Escape come back, and Quit
 # ends the program with status 0; Escape on the main screen only points at Quit.
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 
 ACTIVE=3b5dc9  # the highlighted button's face
-config=$'[Debug]\nshowPerf = no'
+# Each start saves into its own scratch folder: a save from before would put
+# Continue on the title screen.
+config=$'[Debug]\nshowPerf = no\n[Save]\nsaveDirectory = '"$E2E_DIR/run/save"
 
-button() { canvas_pixel "$id" 60 $((150 + 32 * $1)); }
+button() { canvas_pixel "$id" 60 $((124 + 29 * $1)); }
 
 # expect_active N: button N is the highlighted one (waits a little for it).
 expect_active() {
   local i b
   for i in $(seq 1 50); do
     local ok=1
-    for b in 0 1 2; do
+    for b in 0 1 2 3; do
       if [ "$b" -eq "$1" ]; then [ "$(button "$b")" = "$ACTIVE" ] || ok=0
       else [ "$(button "$b")" != "$ACTIVE" ] || ok=0; fi
     done
     [ "$ok" -eq 1 ] && return 0
     sleep 0.1
   done
-  fail "button $1 is not the highlighted one ($(button 0) $(button 1) $(button 2))"
+  fail "button $1 is not the highlighted one ($(button 0) $(button 1) $(button 2) $(button 3))"
 }
 
 start_game "$config"
@@ -32,11 +35,12 @@ xdotool mousemove --window "$id" 10 10
 expect_active 0
 press Down; expect_active 1
 press Down; expect_active 2
-press Down; expect_active 2  # stops at Quit
-press Up; expect_active 1
+press Down; expect_active 3
+press Down; expect_active 3  # stops at Quit
+press Up; expect_active 2
 press Return                 # Credits
 sleep 0.3
-[ "$(button 1)" != "$ACTIVE" ] && [ "$(button 0)" != "$ACTIVE" ] || fail "the credits still show the buttons"
+[ "$(button 2)" != "$ACTIVE" ] && [ "$(button 0)" != "$ACTIVE" ] || fail "the credits still show the buttons"
 press Escape                 # back, with Play highlighted again
 expect_active 0
 press Return                 # Play
@@ -51,7 +55,7 @@ wait_log 'Varnholde dev'
 id=$(game_window)
 xdotool mousemove --window "$id" 10 10
 expect_active 0
-press Down; press Down; expect_active 2
+press Down; press Down; press Down; expect_active 3
 press Return
 wait_exit 10
 [ "$E2E_STATUS" -eq 0 ] || fail "Quit ended with status $E2E_STATUS"

@@ -5,7 +5,9 @@
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 
-config=$'[Debug]\nshowPerf = no'
+# Each start saves into its own scratch folder: a save from before would put
+# Continue on the title screen.
+config=$'[Debug]\nshowPerf = no\n[Save]\nsaveDirectory = '"$E2E_DIR/run/save"
 
 # crop FILE: the top-left part of the game window, away from the hero in the
 # middle and the play time at the bottom.
@@ -38,8 +40,9 @@ sleep 0.3
 press Escape
 sleep 0.3
 press Down
+press Down
 press Return
-wait_menu "$id"  # Quit leads back to the main menu
+wait_menu "$id"  # Save and quit (below Options) leads back to the main menu
 stop_game
 expect_clean_log
 echo "ok: pause, resume and quit to the menu"
