@@ -214,9 +214,14 @@ void optionsDraw() {
     if (first + kVisibleRows < OptionsRow_count) {
         drawText(font, kPanelX + kPanelW - 16, kRowTop + kRowStep * (kVisibleRows - 1), "v");
     }
-    const char* hint = options.capturing ? "Press the new key; Escape keeps the old one"
-                                         : "Left/Right change, Confirm chooses, Back leaves";
-    drawTextBox(font, kPanelX + 10, kPanelY + kPanelH - 18, kPanelW - 20, 0.5f, "%s", hint);
+    int hintY = kPanelY + kPanelH - 18;
+    if (options.capturing) {
+        drawTextBox(font, kPanelX + 10, hintY, kPanelW - 20, 0.5f, "Press the new key; Escape keeps the old one");
+    } else {
+        drawTextBox(font, kPanelX + 10, hintY, kPanelW - 20, 0.5f, "%s/%s change, %s chooses, %s leaves",
+                    actionKeyName(Action_left), actionKeyName(Action_right), actionKeyName(Action_confirm),
+                    actionKeyName(Action_back));
+    }
 }
 
 }  // namespace vh
