@@ -68,7 +68,13 @@ start_game_on() {
   mkdir -p "$E2E_DIR/run"
   ln -s "$1" "$E2E_DIR/run/assets"
   if [ $# -gt 1 ]; then printf '%s\n' "$2" > "$E2E_DIR/run/config.ini"; fi
-  (cd "$E2E_DIR/run" && exec_game 2> "$E2E_DIR/stderr.log") &
+  # Every start saves into its own fresh folder, never the user's: a save
+  # left by another run would put Continue on the title and move its rows.
+  # A configuration that names its own folder keeps it.
+  local saves=""
+  case "${2:-}" in *saveDirectory*) ;; *) saves="$E2E_DIR/run/save" ;; esac
+  (cd "$E2E_DIR/run" && { [ -z "$saves" ] || export VARNHOLDE_SAVE_DIR="$saves"; } &&
+    exec_game 2> "$E2E_DIR/stderr.log") &
   E2E_GAME_PID=$!
 }
 
