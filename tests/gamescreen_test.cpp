@@ -89,23 +89,25 @@ TEST_F(GameScreenTest, TheStatusLineRunsAlongTheBottomEdge) {
 }
 
 TEST_F(GameScreenTest, PauseMenuMarksTheChosenRow) {
-    const SDL_Rect panel{153, 86, 120, 84};
+    const SDL_Rect panel{135, 80, 156, 84};
     clear();
     drawPanel(panel.x, panel.y, panel.w, panel.h);
-    std::vector<uint32_t> noMark = band(163, 112, 6, 9);
+    std::vector<uint32_t> noMark = band(145, 106, 6, 9);
     gameUi.state = GameState_pause;
     for (int cursor : {0, 1, 2}) {
         gameUi.cursor = cursor;
         clear();
         _gameUiDraw();
-        EXPECT_EQ(band(163, 112, 6, 9) == noMark, cursor != 0);
-        EXPECT_EQ(band(163, 128, 6, 9) == noMark, cursor != 1);
-        EXPECT_EQ(band(163, 144, 6, 9) == noMark, cursor != 2);
+        EXPECT_EQ(band(145, 106, 6, 9) == noMark, cursor != 0);
+        EXPECT_EQ(band(145, 122, 6, 9) == noMark, cursor != 1);
+        EXPECT_EQ(band(145, 138, 6, 9) == noMark, cursor != 2);
         // The panel's frame is drawn at its corner.
-        EXPECT_NE(canvas_->canvasPixel(154, 87), 0u);
-        EXPECT_EQ(canvas_->canvasPixel(152, 85), 0u);
+        EXPECT_NE(canvas_->canvasPixel(136, 81), 0u);
+        EXPECT_EQ(canvas_->canvasPixel(134, 79), 0u);
     }
-    EXPECT_EQ(screen(163, 96), textAlone("dialog", 163, 96, "-- Paused --", panel));
+    EXPECT_EQ(screen(145, 90), textAlone("dialog", 145, 90, "-- Paused --", panel));
+    // The longest row ends inside the panel, short of its frame.
+    EXPECT_LE(145 + textWidth("%s", "  Save and quit to menu"), panel.x + panel.w - 4);
 }
 
 TEST_F(GameScreenTest, EndPanels) {

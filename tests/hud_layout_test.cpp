@@ -119,7 +119,7 @@ TEST_F(HudLayoutTest, NoPieceCoversAnotherTheHeroOrTheWindows) {
     const Screen screens[] = {
         {GameState_play, {kHeroArea}},
         {GameState_hitstop, {kHeroArea}},
-        {GameState_pause, {kHeroArea, {175, 86, 76, 68}}},
+        {GameState_pause, {kHeroArea, {135, 80, 156, 84}}},
         {GameState_gameOver, {kHeroArea, {113, 80, 200, 80}}},
         {GameState_console, {{213, 120, 213, 107}, {0, 227, 426, 13}}},
         {GameState_inventory, {purse, {83, 39, 260, 186}, {91, 17, 41, 22}}},  // the panel and its tab

@@ -26,13 +26,15 @@ void drawPauseMenu() {
         optionsDraw();
         return;
     }
-    drawPanel(153, 86, 120, 84);
-    drawText(bfontNamed("dialog"), 163, 96, "-- Paused --");
-    drawText(bfontNamed("dialog"), 163, 112, "  Resume");
-    drawText(bfontNamed("dialog"), 163, 128, "  Options");
-    drawText(bfontNamed("dialog"), 163, 144, "  Save and quit to menu");
+    // Wide enough for its longest row, "Save and quit to menu", centred, and
+    // clear of the notices in the lower right.
+    drawPanel(135, 80, 156, 84);
+    drawText(bfontNamed("dialog"), 145, 90, "-- Paused --");
+    drawText(bfontNamed("dialog"), 145, 106, "  Resume");
+    drawText(bfontNamed("dialog"), 145, 122, "  Options");
+    drawText(bfontNamed("dialog"), 145, 138, "  Save and quit to menu");
     // The two leading spaces of the rows leave room for the mark.
-    drawText(bfontNamed("dialog"), 163, 16 * (gameUi.cursor + 7), ">");
+    drawText(bfontNamed("dialog"), 145, 106 + 16 * gameUi.cursor, ">");
 }
 
 void drawEndPanel(const char* title, bool offerSave) {
