@@ -26,7 +26,7 @@ std::string readAll(const std::string& path) {
     return s.str();
 }
 
-constexpr int kAttackRow = OptionsRow_firstKey + Action_attack;
+constexpr int kAttackRow = int(OptionsRow_firstKey) + Action_attack;
 
 // The screen on its own, with scripted keys, a config.ini of a player's in a
 // scratch folder (never the repository's), the shipped settings and keys.
@@ -133,7 +133,7 @@ TEST_F(OptionsTest, ANewKeyIsUsedAndWrittenAndAKeyInUseIsSwapped) {
     EXPECT_EQ(actionKeys[Action_attack], SDL_SCANCODE_K);
     EXPECT_FALSE(options.capturing);
     // Attack's old key, taken by interact: interact gets K, attack Z.
-    rebind(OptionsRow_firstKey + Action_interact, SDL_SCANCODE_K);
+    rebind(int(OptionsRow_firstKey) + Action_interact, SDL_SCANCODE_K);
     EXPECT_EQ(actionKeys[Action_interact], SDL_SCANCODE_K);
     EXPECT_EQ(actionKeys[Action_attack], SDL_SCANCODE_Z);
 
@@ -182,7 +182,7 @@ TEST_F(OptionsTest, EscapeKeepsTheOldKeyAndNoKeyHeldOrLetGoActsTwice) {
 
     // Confirm moved to K: letting K go after the capture does not choose
     // the row again.
-    rebind(OptionsRow_firstKey + Action_confirm, SDL_SCANCODE_K);
+    rebind(int(OptionsRow_firstKey) + Action_confirm, SDL_SCANCODE_K);
     EXPECT_EQ(actionKeys[Action_confirm], SDL_SCANCODE_K);
     EXPECT_FALSE(options.capturing);
     tap(SDL_SCANCODE_K);  // a fresh press does
@@ -200,8 +200,8 @@ TEST_F(OptionsTest, EscapeKeepsTheOldKeyAndNoKeyHeldOrLetGoActsTwice) {
 
 TEST_F(OptionsTest, ResetGivesBackEveryDefaultKey) {
     rebind(kAttackRow, SDL_SCANCODE_K);
-    rebind(OptionsRow_firstKey + Action_up, SDL_SCANCODE_W);
-    rebind(OptionsRow_firstKey + Action_pause, SDL_SCANCODE_P);
+    rebind(int(OptionsRow_firstKey) + Action_up, SDL_SCANCODE_W);
+    rebind(int(OptionsRow_firstKey) + Action_pause, SDL_SCANCODE_P);
     toRow(OptionsRow_reset);
     tap(SDL_SCANCODE_RETURN);
     EXPECT_EQ(memcmp(actionKeys, kDefaultActionKeys, sizeof actionKeys), 0);
