@@ -36,6 +36,7 @@ protected:
         snprintf(savedPath_, sizeof savedPath_, "%s", configPath);
         path_ = dir_.write("config.ini", "; mine\n[Display]\ndisplayMode = 1 ; small\n[Mine]\nkeep = me\n");
         snprintf(configPath, sizeof configPath, "%s", path_.c_str());
+        configWritable = true;
         savedConfig_ = config;
         config.displayMode = 1;
         config.musicVolume = 45;
@@ -52,6 +53,7 @@ protected:
         memcpy(actionKeys, kDefaultActionKeys, sizeof actionKeys);
         config = savedConfig_;
         snprintf(configPath, sizeof configPath, "%s", savedPath_);
+        configWritable = false;
         memset(&inputState, 0, sizeof inputState);
         logThreshold = savedThreshold_;
     }
@@ -126,6 +128,20 @@ TEST_F(OptionsTest, EachRowChangesItsSettingAtOnce) {
     EXPECT_EQ(options.row, OptionsRow_back);
     tap(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(options.open);
+}
+
+// Headless games, the soak and the fuzzers press keys on this screen too:
+// only the real program, whose start switches writing on, touches the file.
+TEST_F(OptionsTest, OnlyTheRealProgramWritesTheFile) {
+    configWritable = false;
+    std::string before = readAll(path_);
+    toRow(OptionsRow_music);
+    tap(SDL_SCANCODE_RIGHT);
+    toRow(OptionsRow_back);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(options.open);
+    EXPECT_EQ(config.musicVolume, 50);
+    EXPECT_EQ(readAll(path_), before);
 }
 
 TEST_F(OptionsTest, ANewKeyIsUsedAndWrittenAndAKeyInUseIsSwapped) {

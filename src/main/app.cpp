@@ -136,6 +136,7 @@ void setMainState(MainState state) {
 
 void appStart() {
     loadConfig();
+    configWritable = true;
     saveInit();
     SDL_version linked;
     SDL_GetVersion(&linked);

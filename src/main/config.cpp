@@ -18,6 +18,7 @@ namespace vh {
 
 Config config;
 char configPath[512] = "config.ini";
+bool configWritable = false;
 
 namespace {
 
@@ -68,6 +69,7 @@ void loadConfig() {
 }
 
 bool configSave() {
+    if (!configWritable) return false;
     std::string text;
     {
         std::ifstream in(configPath, std::ios::binary);

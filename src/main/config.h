@@ -29,6 +29,10 @@ extern Config config;
 // The file loadConfig reads and configSave writes: config.ini in the
 // working directory, unless a test points elsewhere.
 extern char configPath[512];
+// Only the real program writes its settings back (its start switches this
+// on): headless games, the soak and the fuzzers press random keys on the
+// options screen too, and must leave the player's file alone.
+extern bool configWritable;
 
 // Reads config.ini into `config`, sets the log threshold and the keys of the
 // actions ([Keys]). Called once, first thing at start.
@@ -37,7 +41,8 @@ void loadConfig();
 // Writes the settings the options screen changes (display mode, volumes,
 // the overlay, every action's key) back into config.ini: each value changes
 // in place, a missing one is added, everything else in the file stays. The
-// file is replaced atomically; false (with a warning) when it cannot be.
+// file is replaced atomically; false (with a warning) when it cannot be,
+// and false without a word while configWritable is off.
 bool configSave();
 
 }  // namespace vh
