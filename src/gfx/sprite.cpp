@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/fatal.h"
 #include "data/keys.h"
 #include "main/app.h"
 #include "platform/files.h"
@@ -30,15 +31,17 @@ constexpr long long kImageMaxPixels = 4096LL * 4096LL;
 // its headers and palette.
 constexpr long long kImageMaxBytes = kImageMaxPixels * 4 + (1 << 16);
 
-// The platform's error, then what the game was loading, then the end.
+// The platform's error, then what the game was loading, then the end (or,
+// while the running game reloads, the previous data back).
 [[noreturn]] void fatalImage(const char* path, const char* user) {
     logError("(SDL) %s", SDL_GetError());
+    char message[512];
     if (user) {
-        logError("Cannot load image \"%s\" for %s", path, user);
+        snprintf(message, sizeof message, "Cannot load image \"%s\" for %s", path, user);
     } else {
-        logError("Cannot load image \"%s\"", path);
+        snprintf(message, sizeof message, "Cannot load image \"%s\"", path);
     }
-    exit(1);
+    dataFatal(message);
 }
 
 uint32_t readLe(const unsigned char* p, int bytes) {
