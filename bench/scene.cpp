@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
@@ -76,7 +76,7 @@ void sceneLoad() {
     config.showPerf = false;
     // Loading reports every file at info level.
     logThreshold = LogLevel_warn;
-    loadAssets();
+    dataLoadAll();
 }
 
 void sceneShipped() {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "data/ini.h"
 #include "main/app.h"
 #include "main/input.h"
@@ -39,7 +39,7 @@ test::DataTree& fuzzTree() {
 
 void fuzzForget() {
     iniClear();
-    assetsForget();
+    dataForget();
     randReset();
     particleRandom = kParticleRandomStart;
     emitters = Emitters{};

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "main/app.h"
 #include "main/config.h"
 #include "main/input.h"
@@ -27,7 +27,7 @@ protected:
         app._nextState2 = MainState_loading;
         config = Config{};
         inputState = InputState{};
-        assetsForget();
+        dataForget();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
@@ -35,8 +35,8 @@ using test::TempDir;
 
 class CombatLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override { assetsForget(); }
-    void TearDown() override { assetsForget(); }
+    void SetUp() override { dataForget(); }
+    void TearDown() override { dataForget(); }
     TempDir dir_;
 };
 
@@ -123,8 +123,8 @@ class CombatTest : public ::testing::Test {
 protected:
     void SetUp() override {
         canvas_ = std::make_unique<test::HeadlessCanvas>();
-        assetsForget();
-        loadAssets();
+        dataForget();
+        dataLoadAll();
         _entityResetAll();
         gameUi = GameUi{};
         gameUi.state = GameState_play;
@@ -134,7 +134,7 @@ protected:
     void TearDown() override {
         _entityResetAll();
         emitters = Emitters{};  // no hit sparks left for later tests
-        assetsForget();
+        dataForget();
         canvas_.reset();
     }
     std::unique_ptr<test::HeadlessCanvas> canvas_;
@@ -542,7 +542,7 @@ class StatusEffectsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         entityStoreStartup();
-        assetsForget();
+        dataForget();
         _entityResetAll();
         playerInventory = PlayerInventory{};  // nothing worn
         define("strength", Stat_atk, 3);
@@ -556,7 +556,7 @@ protected:
     }
     void TearDown() override {
         _entityResetAll();
-        assetsForget();
+        dataForget();
     }
     static void define(const char* name, int stat, int change) {
         StatusEffect& fx = statusEffects.entries[statusEffects.count++];

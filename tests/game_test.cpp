@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/query.h"
 #include "main/app.h"
@@ -41,13 +41,13 @@ protected:
         config = Config{};
         config.showPerf = false;
         inputState = InputState{};
-        assetsForget();
+        dataForget();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {
         canvas_.reset();
         app = App{};
-        assetsForget();
+        dataForget();
     }
     void frame(std::set<int> held = {}) {
         scripted.keys = std::move(held);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "gfx/font.h"
 #include "gfx/gamescreen.h"
@@ -23,14 +23,14 @@ class GameScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         canvas_ = std::make_unique<test::HeadlessCanvas>();
-        assetsForget();
-        loadAssets();
+        dataForget();
+        dataLoadAll();
         _entityResetAll();
         gameUi = GameUi{};
     }
     void TearDown() override {
         canvas_.reset();
-        assetsForget();
+        dataForget();
     }
     void clear() {
         SDL_SetRenderDrawColor(app.renderer, 0, 0, 0, 255);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "fixtures/hud/hud.h"
 #include "gfx/font.h"
@@ -45,8 +45,8 @@ class HudLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         canvas_ = std::make_unique<test::HeadlessCanvas>();
-        assetsForget();
-        loadAssets();
+        dataForget();
+        dataLoadAll();
         test::regionReset();
         _entityResetAll();
         gameUi = GameUi{};
@@ -63,7 +63,7 @@ protected:
         gameUi = GameUi{};
         app._state2 = savedState_;
         canvas_.reset();
-        assetsForget();
+        dataForget();
     }
 
     void fullest(int maxHp) {

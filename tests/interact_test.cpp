@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
@@ -29,7 +29,7 @@ using test::TempDir;
 class InteractTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assetsForget();
+        dataForget();
         dir.write("assets/itemtypes.ini", "[Food]\ncategory = food\n");
         dir.write("assets/items.ini", "[Berry]\ntype = Food\nname = Red Berry\n[Bread]\n");
         dir.write("assets/loottables.ini", "[bush]\nitems = Berry\nquantity = 2\n");
@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override {
         _entityResetAll();
-        assetsForget();
+        dataForget();
     }
     EntityId spawn(const char* prefab, int x, int y) { return spawnPrefab(x, y, prefabFind(prefab)); }
     // A hint marker at (x, y) with the given radius in subpixels.

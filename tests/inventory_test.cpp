@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
@@ -43,13 +43,13 @@ constexpr const char* kItems =
 class ItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assetsForget();
+        dataForget();
         entityStoreStartup();
         _entityResetAll();
     }
     void TearDown() override {
         _entityResetAll();
-        assetsForget();
+        dataForget();
     }
     // Loads the tree's attacks, status effects, item types and items.
     void load(const std::string& types, const std::string& itemText) {
@@ -130,7 +130,7 @@ TEST_F(ItemTest, AnEmptyTypeFileStillHasTheBuiltInTypeAndAFullOneStops) {
     EXPECT_EQ(itemTypes.count, 1);
     std::string many;
     for (int i = 0; i < kMaxItemTypes + 1; ++i) many += "[t" + std::to_string(i) + "]\n";
-    assetsForget();
+    dataForget();
     LogCapture log;
     load(many, "");
     EXPECT_EQ(itemTypes.count, kMaxItemTypes);
@@ -323,7 +323,7 @@ TEST_F(InventoryTest, PotionsAreDrunkEvenWhenEveryEffectSlotIsBusy) {
 }
 
 TEST_F(InventoryTest, MissingStartingItemsLeaveTheirSlotsMarked) {
-    assetsForget();
+    dataForget();
     LogCapture log;
     _inventoryReset();
     EXPECT_EQ(log.problems(), (std::vector<std::string>{"Cannot find item WoodSword", "Cannot find item Clothes"}));

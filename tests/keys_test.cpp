@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "data/ini.h"
 #include "data/keys.h"
 #include "entity/prefab.h"
@@ -135,7 +135,7 @@ std::string described(int file, const std::string& section, const KeyDesc& k) {
 
 using Getter = std::function<std::string(int entry)>;
 
-// The fixture: every file the compared loaders need, loaded by loadAssets
+// The fixture: every file the compared loaders need, loaded by dataLoadAll
 // on a headless renderer.
 class KeysTest : public ::testing::Test {
 protected:
@@ -158,11 +158,11 @@ protected:
         dir_.write("assets/prefabs.ini", sections(DataFile_prefabs, "p"));
         InDirectory in(dir_.path());
         LogCapture log;
-        assetsForget();
-        loadAssets();
+        dataForget();
+        dataLoadAll();
         for (const std::string& m : log.problems()) said_[m] += 1;
     }
-    void TearDown() override { assetsForget(); }
+    void TearDown() override { dataForget(); }
 
     // Each described key of the file against the loaded field, in the
     // written section and in the empty one; every described key must have

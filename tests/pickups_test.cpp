@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
@@ -28,7 +28,7 @@ using test::TempDir;
 class PickupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assetsForget();
+        dataForget();
         dir.write("assets/attacks.ini", "[hit]\nrange = 40\ndamage = 1\n");
         dir.write("assets/itemtypes.ini", "[Food]\ncategory = food\n[Sword]\ncategory = weapon\n");
         dir.write("assets/items.ini", "[Berry]\ntype = Food\n[Tonic]\n[Sword]\ntype = Sword\n");
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override {
         _entityResetAll();
-        assetsForget();
+        dataForget();
     }
     EntityId spawn(const char* prefab, int dx, int dy) { return spawnPrefab(4000 + dx, 4000 + dy, prefabFind(prefab)); }
     // The collectibles lying or flying, as item ids ("crown" for money).

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/query.h"
 #include "main/app.h"
@@ -54,7 +54,7 @@ protected:
         config = Config{};
         config.showPerf = false;
         inputState = InputState{};
-        assetsForget();
+        dataForget();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         saveSetDirectory(dir_.path());
         for (int i = 0; i < 6; ++i) frame();
@@ -65,7 +65,7 @@ protected:
         saveStopBeforeRename = nullptr;
         canvas_.reset();
         app = App{};
-        assetsForget();
+        dataForget();
     }
     void frame(std::set<int> held = {}) {
         scripted.keys = std::move(held);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/query.h"
 #include "main/config.h"
@@ -31,14 +31,14 @@ protected:
         canvas_ = std::make_unique<test::HeadlessCanvas>();
         config = Config{};
         config.showPerf = false;
-        assetsForget();
-        loadAssets();
+        dataForget();
+        dataLoadAll();
     }
     void TearDown() override {
         plainScans.on = false;
         inputState = InputState{};
         _entityResetAll();
-        assetsForget();
+        dataForget();
         canvas_.reset();
     }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "entity/prefab.h"
 #include "entity/query.h"
@@ -44,15 +44,15 @@ protected:
         canvas_ = std::make_unique<test::HeadlessCanvas>();
         config = Config{};
         config.showPerf = false;
-        assetsForget();
-        loadAssets();
+        dataForget();
+        dataLoadAll();
     }
     void TearDown() override {
         plainScans.on = false;
         inputState = InputState{};
         _entityResetAll();
         emitters = Emitters{};
-        assetsForget();
+        dataForget();
         canvas_.reset();
     }
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "entity/components.h"
 #include "main/input.h"
 #include "rpg/gameui.h"
@@ -111,7 +111,7 @@ std::vector<SlotView> chestSlots(const Inventory& inv) {
 class TradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        assetsForget();
+        dataForget();
         entityStoreStartup();
         _entityResetAll();
         quests.count = 0;
@@ -135,7 +135,7 @@ protected:
     }
     void TearDown() override {
         _entityResetAll();
-        assetsForget();
+        dataForget();
         quests.count = 0;
         questObjectives.count = 0;
         inputState = InputState{};

@@ -77,6 +77,10 @@ const KeyDesc kConfigKeys[] = {
      "Input"},
     {"deadzoneY", KeyType_leadingFloat, "0.05", 0, 1, 0, kQuiet, nullptr, "dead zone of the left stick's y axis",
      "Input"},
+    {"watchData", KeyType_bool, "true", kLo, kHi, 0, 0, nullptr,
+     "reload the data and the map within a second of a file below assets/ being saved (F5 reloads at any "
+     "time), and show the data's problems in a panel",
+     "Modding"},
     {"saveDirectory", KeyType_text, "", kLo, kHi, kSaveDirectorySize - 1, kQuiet, nullptr,
      "the folder the game is saved in (save.txt, and save.bak before it); empty: the user's data folder "
      "(on Linux ~/.local/share/Varnholde/Varnholde/)",

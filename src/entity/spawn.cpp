@@ -11,10 +11,6 @@ namespace vh {
 
 namespace {
 
-// A solid wider than this (4096 pixels, a screen and more in every
-// direction) would only fling its neighbours off the map: the world's
-// distances are kept far from the int limits.
-constexpr int kSolidRadiusLimit = 4096 * 16;
 
 // A place plus an offset, held where places are kept.
 int offsetPlace(int at, int offset) { return positionHold(static_cast<long long>(at) + offset); }

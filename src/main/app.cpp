@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "audio/audio.h"
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "gfx/gamescreen.h"
 #include "main/check.h"
 #include "main/config.h"
@@ -14,6 +14,8 @@
 #include "main/log.h"
 #include "main/menu.h"
 #include "main/perf.h"
+#include "main/problems.h"
+#include "main/reload.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "rpg/gameui.h"
@@ -46,7 +48,9 @@ void loaderRunStep(int step) {
         case 1:
             break;  // only costs a frame
         case 2:
-            loadAssets();
+            dataLoadAll();
+            dataFilesNoted();
+            problemsBegin({});
             // The frame runs as long as loading takes; a quit asked for
             // meanwhile (a window closed, SIGTERM) ends the loop with this
             // frame instead of waiting for the next one to notice it.
@@ -102,6 +106,7 @@ void enterState(MainState state) {
                     gameStart();
                 }
             }
+            dataMapNoted();
             break;
         default:
             break;
@@ -137,6 +142,7 @@ void setMainState(MainState state) {
 void appStart() {
     loadConfig();
     configWritable = true;
+    problemsCheckerOn = true;
     saveInit();
     SDL_version linked;
     SDL_GetVersion(&linked);
@@ -171,9 +177,17 @@ bool appFrame() {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) app.running = false;
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3) config.showPerf = !config.showPerf;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F5 && !event.key.repeat) dataReloadAsk();
+        // The problems panel takes the keys pressed while it is open.
+        if (problemsShown() && event.type == SDL_KEYDOWN) {
+            problemsHandleEvent(event);
+            continue;
+        }
         inputHandleEvent(event);
     }
     inputUpdate();
+    problemsStep();
+    dataWatchStep();
 
     setColor(0, 0, 0);
     SDL_SetRenderTarget(app.renderer, app.canvas);
@@ -187,9 +201,11 @@ bool appFrame() {
     }
 
     uint32_t updateStart = platform.ticks();
-    updateState(app._state2);
+    // The game waits while the problems panel is open.
+    if (!problemsShown()) updateState(app._state2);
     uint32_t drawStart = platform.ticks();
     drawState(app._state2);
+    problemsDraw();
     uint32_t end = platform.ticks();
 
     app.perfAccumMs += static_cast<int>(end - updateStart);
@@ -217,6 +233,7 @@ bool appFrame() {
 void appShutdown() {
     // Closing the window in the middle of a game keeps it.
     if (app._state2 == MainState_game) saveNow();
+    problemsStop();
     audioClose();
     SDL_DestroyRenderer(app.renderer);
     SDL_DestroyWindow(app.window);

@@ -62,6 +62,7 @@ void loadConfig() {
     c.deadzoneY = dataFloat(f, "Input", "deadzoneY");
     c.logLevel = dataEnum(f, "Debug", "logLevel");
     dataText(f, "Save", "saveDirectory", c.saveDirectory);
+    c.watchData = dataBool(f, "Modding", "watchData");
     config = c;
     logThreshold = c.logLevel;
     readKeys();

@@ -23,6 +23,7 @@ struct Config {
     float deadzoneY;
     int logLevel;
     char saveDirectory[kSaveDirectorySize];  // empty: the user's data folder
+    bool watchData;  // a saved data file reloads the data while the game runs
 };
 extern Config config;
 

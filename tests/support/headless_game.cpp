@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "data/assets.h"
+#include "main/dataload.h"
 #include "main/app.h"
 #include "main/config.h"
 #include "main/input.h"
@@ -253,7 +253,7 @@ HeadlessGame::HeadlessGame(int canvasSide) {
     config.showPerf = false;
     inputState = InputState{};
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    assetsForget();
+    dataForget();
 }
 
 HeadlessGame::~HeadlessGame() {
@@ -265,7 +265,7 @@ HeadlessGame::~HeadlessGame() {
     SDL_DestroyTexture(app.canvas);
     SDL_DestroyRenderer(app.renderer);
     SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
-    assetsForget();
+    dataForget();
     app = App{};
     inputState = InputState{};
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

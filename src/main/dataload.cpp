@@ -1,4 +1,4 @@
-#include "data/assets.h"
+#include "main/dataload.h"
 
 #include "audio/audio.h"
 #include "entity/prefab.h"
@@ -10,21 +10,21 @@
 #include "rpg/quests.h"
 #include "rpg/recipes.h"
 #include "rpg/villagers.h"
-#include "world/region.h"
 #include "sim/combat.h"
 #include "sim/particles.h"
+#include "world/region.h"
 
 namespace vh {
 
-void loadAssets() {
+void dataLoadAll() {
     // A file may refer by name to entries of the files read before it, so
     // this order is part of the data format.
-    loadSprites();     // sprites.ini, with the images it names
-    loadAnimations();  // animations.ini
-    loadBFonts();      // bfonts.ini, then the font atlas
-    loadMusic();       // music.ini
-    loadSounds();      // sounds.ini
-    loadParticles();   // particles.ini
+    loadSprites();        // sprites.ini, with the images it names
+    loadAnimations();     // animations.ini
+    loadBFonts();         // bfonts.ini, then the font atlas
+    loadMusic();          // music.ini
+    loadSounds();         // sounds.ini
+    loadParticles();      // particles.ini
     loadAttacks();        // attacks.ini
     loadStatusEffects();  // statusfx.ini
     loadItemTypes();      // itemtypes.ini
@@ -37,7 +37,7 @@ void loadAssets() {
     loadDialog();         // dlgconvos.ini, dlgtrigger.ini
 }
 
-void assetsForget() {
+void dataForgetRegistries() {
     sprites.count = 0;
     spriteImages.count = 0;
     animations.count = 0;
@@ -59,6 +59,10 @@ void assetsForget() {
     dialogTriggers.count = 0;
     prefabs.count = 0;
     registryGeneration += 1;
+}
+
+void dataForget() {
+    dataForgetRegistries();
     regionClear();
 }
 
