@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,13 +12,16 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "audio/audio.h"
-#include "data/assets.h"
+#include "main/dataload.h"
+#include "data/fatal.h"
 #include "data/ini.h"
 #include "data/keys.h"
 #include "data/parse.h"
+#include "entity/components.h"
 #include "entity/entity.h"
 #include "entity/prefab.h"
 #include "gfx/font.h"
@@ -25,6 +29,7 @@
 #include "main/app.h"
 #include "main/log.h"
 #include "maptext.h"
+#include "platform/files.h"
 #include "rpg/dialog.h"
 #include "rpg/items.h"
 #include "rpg/loot.h"
@@ -80,6 +85,9 @@ const Step kSteps[] = {
 
 std::vector<Said>* listening = nullptr;
 
+// The reader's count of what it did not print.
+const std::regex kUnsaid(R"(\(\d+ more messages while reading .*\))");
+
 void listen(int level, const char* message, void*) {
     if (level > LogLevel_warn || !listening) return;
     const DataReading& r = dataReading;
@@ -87,13 +95,17 @@ void listen(int level, const char* message, void*) {
 }
 
 // Standard output (where the INI and map readers print a few of their
-// messages) into a file for the time of one step, then its lines.
+// messages) into a file for the time of one step, then its lines. The file
+// lives in memory and has no name, so a checker killed meanwhile leaves
+// nothing behind.
 class StdoutCatch {
 public:
     StdoutCatch() {
         fflush(stdout);
         saved_ = dup(1);
-        file_ = tmpfile();
+        int fd = memfd_create("varnholde_check", MFD_CLOEXEC);
+        file_ = fd >= 0 ? fdopen(fd, "w+") : tmpfile();
+        if (!file_ && fd >= 0) close(fd);
         if (file_) dup2(fileno(file_), 1);
     }
     std::vector<std::string> lines() {
@@ -268,26 +280,42 @@ std::string valueProblem(const KeyDesc& k, const std::string& value) {
     }
 }
 
-// The picture loads as the game loads it, or why not.
+// The picture loads as the game loads it, with its limits, or why not: the
+// game's own loader is asked, told to throw instead of ending.
 std::string imageProblem(const std::string& path) {
-    std::error_code ignored;
-    if (!fs::exists(path, ignored)) return "there is no " + path;
-    if (!fs::is_regular_file(path, ignored)) return path + " is no file";
-    SDL_Surface* s = SDL_LoadBMP(path.c_str());
-    if (!s) return path + " is no picture the game reads: " + SDL_GetError();
-    SDL_FreeSurface(s);
-    return "";
+    DataFile f = platformOpenDataFile(path.c_str(), 0);
+    if (f.file) fclose(f.file);
+    if (f.refusal == FileRefusal_missing) return "there is no " + path;
+    bool throws = dataFatalThrows;
+    dataFatalThrows = true;
+    std::string why;
+    try {
+        SDL_DestroyTexture(loadImage(path.c_str()));
+    } catch (const DataFatal&) {
+        why = SDL_GetError();
+        if (why.empty()) why = path + " is no picture the game reads";
+    }
+    dataFatalThrows = throws;
+    return why;
 }
 
 class Checker {
 public:
-    std::vector<Problem> problems;
+    std::function<void(const Problem&)> found;  // told each problem once
 
     void run() {
         checkConfig();
-        for (const Step& step : kSteps) checkStep(step);
+        tell();
+        for (const Step& step : kSteps) {
+            checkStep(step);
+            tell();
+        }
         checkLaterNames();
+        checkKindKeys();
+        checkConversations();
+        checkRecipes();
         checkRegion();
+        tell();
     }
 
 private:
@@ -295,12 +323,29 @@ private:
     std::set<int> skipped_;  // files whose loader could not run
     std::set<const IniLine*> used_;  // lines a message was matched to, so the next one goes further
     std::set<std::string> told_;     // every problem once
+    // Problems of the step under way: a value the checker judges by itself
+    // gives way to the game's own word on the same line and key.
+    struct Pending {
+        Problem problem;
+        bool ownJudgement;
+    };
+    std::vector<Pending> pending_;
 
     void add(const std::string& file, int line, const std::string& section, const std::string& key,
-             const std::string& message) {
+             const std::string& message, bool ownJudgement = false) {
         Problem p{file, line, section, key, message};
         if (!told_.insert(problemText(p)).second) return;
-        problems.push_back(p);
+        pending_.push_back({p, ownJudgement});
+    }
+    void tell() {
+        for (const Pending& p : pending_) {
+            bool said = p.ownJudgement && std::any_of(pending_.begin(), pending_.end(), [&](const Pending& q) {
+                            return !q.ownJudgement && q.problem.file == p.problem.file &&
+                                   q.problem.line == p.problem.line && q.problem.key == p.problem.key;
+                        });
+            if (!said && found) found(p.problem);
+        }
+        pending_.clear();
     }
     void addAt(const IniLine& l, const std::string& section, const std::string& key, const std::string& message) {
         add(l.file, l.line, section, key, message);
@@ -345,6 +390,15 @@ private:
                 seen[at.name] = at.line;
             }
         }
+        for (const IniCycle& c : t.cycles) {
+            std::string chain;
+            for (const std::string& f : c.chain) chain += (chain.empty() ? "" : " -> ") + f;
+            std::string section;
+            for (const IniLine& l : t.lines) {
+                if (l.file == c.file && l.line == c.line) section = sectionName(t, l);
+            }
+            add(c.file, c.line, section, "", "include cycle: " + chain);
+        }
         for (const IniLine& l : t.lines) {
             const std::string& section = sectionName(t, l);
             if (l.kind == IniLine_ignored) {
@@ -379,7 +433,7 @@ private:
             return;
         }
         std::string problem = valueProblem(*k, l.value);
-        if (!problem.empty()) addAt(l, section, l.key, problem);
+        if (!problem.empty()) add(l.file, l.line, section, l.key, problem, true);
     }
 
     // --- the game's own messages ---------------------------------------------
@@ -437,7 +491,22 @@ private:
 
     // Where a message of the game stands: what was read when it came, or
     // the line its words point at, or at least the file.
+    // The file of the registry could not be read at all, as it has been
+    // told: that none of its names is found follows from that alone.
+    bool unread(int file) {
+        auto it = texts_.find(file);
+        if (it == texts_.end()) return false;
+        const std::vector<std::string>& u = it->second.unreadable;
+        return std::find(u.begin(), u.end(), dataFiles[file].path) != u.end();
+    }
+    bool namesUnreadFile(const std::string& message) {
+        std::string name;
+        std::string kind = kindOf(message, &name);
+        return !kind.empty() && unread(registryDesc(kind.c_str())->file);
+    }
+
     void place(const Said& s, const std::vector<int>& files) {
+        if (namesUnreadFile(s.text)) return;
         std::string message = s.text + nameHint(s.text);
         bool ours = std::find(files.begin(), files.end(), s.file) != files.end();
         if (ours && s.withSection) {
@@ -617,7 +686,23 @@ private:
         listening = nullptr;
         dataReadingFile(-1);
         used_.clear();
-        for (const Said& s : said) place(s, files);
+        // The reader goes round an include cycle until its depth runs out;
+        // the cycle is told by its name, not by the depth it overflowed.
+        bool cycle = false;
+        for (int file : files) cycle = cycle || !texts_[file].cycles.empty();
+        bool dropped = false;
+        for (const Said& s : said) {
+            // Going round, it also fills the store and says more than it
+            // prints.
+            if (cycle && (startsWith(s.text, "include depth exceeded at ") ||
+                          (dropped && startsWith(s.text, "(included from ")) || s.text == "Error: too many properties" ||
+                          s.text == "Error: too many sections" || std::regex_match(s.text, kUnsaid))) {
+                dropped = true;
+                continue;
+            }
+            dropped = false;
+            place(s, files);
+        }
     }
 
     // Names the game looks up later than loading: those of its code, and
@@ -626,7 +711,7 @@ private:
         for (int i = 0; i < codeNameCount; ++i) {
             const CodeName& c = codeNames[i];
             const RegistryDesc* r = registryDesc(c.kind);
-            if (!r || skipped_.count(r->file)) continue;
+            if (!r || skipped_.count(r->file) || unread(r->file)) continue;
             std::vector<std::string> names = registryNames(*r);
             if (std::find(names.begin(), names.end(), c.name) != names.end()) continue;
             add(dataFiles[r->file].path, 0, c.name, "",
@@ -641,10 +726,267 @@ private:
                 const KeyDesc* k = dataKeyFind(file, l.key.c_str());
                 if (!k || k->type != KeyType_text || !k->names) continue;
                 const RegistryDesc* r = registryDesc(k->names);
+                if (unread(r->file)) continue;
                 std::vector<std::string> names = registryNames(*r);
                 if (std::find(names.begin(), names.end(), l.value) != names.end()) continue;
                 addAt(l, sectionName(it->second, l), l.key,
                       "names no " + std::string(k->names) + didYouMean(nearestName(l.value, names)));
+            }
+        }
+    }
+
+    // --- what the data means to a player ------------------------------------------
+
+    // The header of the first section of that name in the file's text, or
+    // nullptr.
+    const IniSectionAt* sectionAt(int file, const std::string& name) {
+        for (const IniSectionAt& at : texts_[file].sections) {
+            if (at.name.substr(0, kNameSize - 1) == name) return &at;
+        }
+        return nullptr;
+    }
+
+    std::string enumName(const char* names, int value) {
+        std::vector<std::string> all;
+        for (const char* p = names;;) {
+            const char* end = strchr(p, ';');
+            all.push_back(end ? std::string(p, static_cast<size_t>(end - p)) : std::string(p));
+            if (!end) break;
+            p = end + 1;
+        }
+        return value >= 0 && value < static_cast<int>(all.size()) ? all[size_t(value)] : "?";
+    }
+
+    // Keys the game reads, or acts on, only in some sections of their file:
+    // those of one item category (the item loader reads no others), of one
+    // objective kind (likewise), or of prefabs that have what the key tunes
+    // (an entity gets the part the key is copied into only then). Written
+    // anywhere else they change nothing.
+    void checkKindKeys() {
+        struct Rule {
+            int file;
+            std::vector<std::string> keys;
+            const char* only;  // what the key needs, in words
+            std::function<bool(const std::string& section)> holds;
+        };
+        auto itemIs = [](int category) {
+            return [category](const std::string& section) {
+                int i = _itemFind(section.c_str());
+                int type = i >= 0 ? items.entries[i].type : -1;
+                return type >= 0 && type < itemTypes.count && itemTypes.entries[type].category == category;
+            };
+        };
+        auto objectiveIs = [](int kind) {
+            return [kind](const std::string& section) {
+                for (int i = 0; i < questObjectives.count; ++i) {
+                    if (section == questObjectives.entries[i].name) return questObjectives.entries[i].kind == kind;
+                }
+                return true;
+            };
+        };
+        auto prefab = [](const std::function<bool(const Prefab&)>& test) {
+            return [test](const std::string& section) {
+                int i = prefabFind(section.c_str());
+                return i < 0 || test(prefabs.entries[i]);
+            };
+        };
+        // A key the section writes itself or gets from the one it extends:
+        // with a name that names nothing, that has been told already.
+        auto writes = [this](int file, const char* key) {
+            return [this, file, key](const std::string& section) {
+                const IniLine* l = iniTextFind(texts_[file], section, key);
+                return l && !l->value.empty();
+            };
+        };
+        const Rule rules[] = {
+            {DataFile_items, {"atk", "skill1", "skill2", "skill3"}, "a weapon item", itemIs(ItemCategory_weapon)},
+            {DataFile_items, {"def", "equip", "lck"}, "an armor item", itemIs(ItemCategory_armor)},
+            {DataFile_items, {"hp"}, "a food item", itemIs(ItemCategory_food)},
+            {DataFile_items, {"effect"}, "a potion item", itemIs(ItemCategory_potion)},
+            {DataFile_questObjs, {"npc"}, "a talk objective", objectiveIs(ObjectiveKind_talk)},
+            {DataFile_questObjs, {"item"}, "a collect objective", objectiveIs(ObjectiveKind_collect)},
+            {DataFile_questObjs, {"recipe"}, "a craft objective", objectiveIs(ObjectiveKind_craft)},
+            {DataFile_prefabs, {"item", "collectGold"}, "a prefab with collectible = yes",
+             prefab([](const Prefab& p) { return p.collectible; })},
+            {DataFile_prefabs, {"alertRadius", "pathfinding"}, "a prefab with controller = enemy",
+             prefab([](const Prefab& p) { return p.controller == Controller_enemy; })},
+            {DataFile_prefabs, {"breakHits"}, "a prefab with breakable = yes",
+             prefab([](const Prefab& p) { return p.breakable; })},
+            {DataFile_prefabs, {"harvestedSprite"}, "a prefab with interaction = harvest",
+             prefab([](const Prefab& p) { return p.interaction == InteractionKind_harvest; })},
+            {DataFile_prefabs, {"faction", "hp", "atk", "def", "defaultAttack", "moveSpeed"},
+             "a prefab with actor = yes", prefab([](const Prefab& p) { return p.actor; })},
+            {DataFile_prefabs, {"radius", "weight", "pushable"}, "a prefab with solid = yes",
+             prefab([](const Prefab& p) { return p.solid; })},
+            // An item that drops gets the item's icon as its sprite from the
+            // game's code.
+            {DataFile_prefabs, {"spritex", "spritey", "spritez", "spriteBob", "bobDuration"}, "a prefab with a sprite",
+             [writes](const std::string& section) {
+                 return section == "item_drop" || writes(DataFile_prefabs, "sprite")(section);
+             }},
+            {DataFile_prefabs, {"animWalk", "animAttack", "animHurt", "animRoll", "animAlert", "animStand"},
+             "a prefab with animIdle", writes(DataFile_prefabs, "animIdle")},
+            {DataFile_prefabs, {"invqty"}, "a prefab with invitems", writes(DataFile_prefabs, "invitems")},
+        };
+        // What a section is, in the words of the message.
+        auto kindOfSection = [&](int file, const std::string& section) -> std::string {
+            if (file == DataFile_items) {
+                int i = _itemFind(section.c_str());
+                int type = i >= 0 ? items.entries[i].type : -1;
+                if (type < 0 || type >= itemTypes.count) return "an item without a type";
+                std::string category = enumName(kItemCategoryNames, itemTypes.entries[type].category);
+                return std::string(strchr("aeiou", category[0]) ? "an " : "a ") + category + " item";
+            }
+            if (file == DataFile_questObjs) {
+                for (int i = 0; i < questObjectives.count; ++i) {
+                    if (section == questObjectives.entries[i].name) {
+                        return "a " + enumName(kObjectiveKindNames, questObjectives.entries[i].kind) + " objective";
+                    }
+                }
+            }
+            return "this prefab";
+        };
+        for (int file : {DataFile_items, DataFile_questObjs, DataFile_prefabs}) {
+            if (skipped_.count(file) || !texts_.count(file)) continue;
+            const IniText& t = texts_[file];
+            for (const IniLine& l : t.lines) {
+                if (l.kind != IniLine_property) continue;
+                const std::string& section = sectionName(t, l);
+                if (section.empty()) continue;
+                // Only the first section of a name is an entry of its own.
+                const IniSectionAt* first = sectionAt(file, section.substr(0, kNameSize - 1));
+                if (!first || &t.sections[size_t(l.section)] != first) continue;
+                for (const Rule& r : rules) {
+                    if (r.file != file || std::find(r.keys.begin(), r.keys.end(), l.key) == r.keys.end()) continue;
+                    std::string name = section.substr(0, kNameSize - 1);
+                    if (r.holds(name)) continue;
+                    addAt(l, section, l.key,
+                          "means nothing in " + kindOfSection(file, name) + ": the game reads it only in " + r.only);
+                }
+            }
+        }
+    }
+
+    // Every conversation can be left. A line leads on to its nexts (one per
+    // choice, or the first without choices) and the talk ends where a next
+    // names no line or the demo ends. A choice whose line costs crowns is
+    // refused to a player without them, so a way out through such lines is
+    // a way out only for a player with crowns.
+    void checkConversations() {
+        if (skipped_.count(DataFile_dlgconvos)) return;
+        const int n = convos.count;
+        auto lineAt = [&](int i) -> const ConvoLine& { return convos.entries[i]; };
+        struct Way {
+            int to;     // -1: out of the conversation
+            bool paid;  // refused without crowns
+        };
+        auto waysOf = [&](int i) {
+            std::vector<Way> ways;
+            const ConvoLine& line = lineAt(i);
+            if (line.endDemo) return std::vector<Way>{{-1, false}};
+            int count = line.choiceCount > 0 ? std::min(line.choiceCount, kConvoNexts) : 1;
+            for (int c = 0; c < count; ++c) {
+                int to = line.next[c] >= 0 && line.next[c] < n ? line.next[c] : -1;
+                bool paid = line.choiceCount > 0 && to >= 0 && lineAt(to).crowns < 0;
+                ways.push_back({to, paid});
+            }
+            return ways;
+        };
+        // Lines from which the talk can end: freely, and at all.
+        auto leaving = [&](bool withCrowns) {
+            std::vector<bool> can(size_t(n), false);
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (int i = 0; i < n; ++i) {
+                    if (can[size_t(i)]) continue;
+                    for (const Way& w : waysOf(i)) {
+                        if (w.paid && !withCrowns) continue;
+                        if (w.to < 0 || can[size_t(w.to)]) {
+                            can[size_t(i)] = changed = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            return can;
+        };
+        std::vector<bool> free = leaving(false);
+        std::vector<bool> paid = leaving(true);
+        auto state = [&](int i) { return free[size_t(i)] ? 0 : paid[size_t(i)] ? 1 : 2; };
+        // The lines a player can reach, and where each is first entered
+        // from a line of another state (or from a trigger).
+        std::vector<bool> reached(size_t(n), false);
+        std::vector<int> doors;
+        std::vector<int> queue;
+        for (int t = 0; t < dialogTriggers.count; ++t) {
+            const DialogTrigger& trigger = dialogTriggers.entries[t];
+            int e = trigger.entry;
+            if (trigger.npc < 0 || e < 0 || e >= n || reached[size_t(e)]) continue;
+            reached[size_t(e)] = true;
+            queue.push_back(e);
+            if (state(e) != 0) doors.push_back(e);
+        }
+        for (size_t q = 0; q < queue.size(); ++q) {
+            int i = queue[q];
+            for (const Way& w : waysOf(i)) {
+                if (w.to < 0) continue;
+                bool door = state(w.to) != state(i) && state(w.to) != 0;
+                if (door && std::find(doors.begin(), doors.end(), w.to) == doors.end()) doors.push_back(w.to);
+                if (reached[size_t(w.to)]) continue;
+                reached[size_t(w.to)] = true;
+                queue.push_back(w.to);
+            }
+        }
+        std::sort(doors.begin(), doors.end());
+        for (int d : doors) {
+            // One round it goes, from here: the first way that stays in.
+            std::vector<int> path{d};
+            for (;;) {
+                int next = -1;
+                for (const Way& w : waysOf(path.back())) {
+                    if (w.to >= 0 && !(state(d) == 2 ? paid[size_t(w.to)] : free[size_t(w.to)]) &&
+                        (state(d) == 2 || !w.paid)) {
+                        next = w.to;
+                        break;
+                    }
+                }
+                if (next < 0) break;
+                bool again = std::find(path.begin(), path.end(), next) != path.end();
+                path.push_back(next);
+                if (again) break;
+            }
+            std::string round;
+            size_t from = std::find(path.begin(), path.end(), path.back()) - path.begin();
+            for (size_t k = from; k < path.size(); ++k) round += (k > from ? " -> " : "") + std::string(lineAt(path[k]).name);
+            std::string name = lineAt(d).name;
+            const IniSectionAt* at = sectionAt(DataFile_dlgconvos, name);
+            std::string message =
+                state(d) == 2 ? "the conversation cannot be left from here: it goes round " + round
+                              : "the conversation can be left from here only by paying crowns: without them it goes "
+                                "round " + round;
+            add(at ? at->file : dataFiles[DataFile_dlgconvos].path, at ? at->line : 0, name, "", message);
+        }
+    }
+
+    // A recipe takes something for what it makes.
+    void checkRecipes() {
+        if (skipped_.count(DataFile_recipes)) return;
+        const IniText& t = texts_[DataFile_recipes];
+        for (int r = 0; r < recipes.count; ++r) {
+            const Recipe& recipe = recipes.entries[r];
+            const Item* output = itemGet(recipe.output);
+            if (!output || recipe.upgrade != -1) continue;
+            bool takes = false;
+            for (int i = 0; i < recipe.inputCount && i < kRecipeInputs; ++i) takes = takes || recipe.inputQty[i] > 0;
+            if (takes) continue;
+            const IniLine* l = iniTextFind(t, recipe.name, recipe.inputCount > 0 ? "quantity" : "inputs");
+            const IniSectionAt* at = sectionAt(DataFile_recipes, recipe.name);
+            std::string what = std::string("makes ") + output->id + " from nothing: ";
+            if (l && recipe.inputCount > 0) {
+                addAt(*l, recipe.name, "quantity", what + "no input's quantity is above 0");
+            } else {
+                add(at ? at->file : dataFiles[DataFile_recipes].path, l ? l->line : at ? at->line : 0, recipe.name,
+                    l ? "inputs" : "", what + "it takes no inputs");
             }
         }
     }
@@ -697,6 +1039,38 @@ private:
         int alive = 0;
         for (bool a : componentStore.alive) alive += a ? 1 : 0;
 
+        // A map the game cannot read places nothing: the reader's reason is
+        // the one problem, and nothing that only follows from it is told.
+        bool failed = std::any_of(said.begin(), said.end(),
+                                  [](const Said& s) { return startsWith(s.text, "failed to load region "); });
+        if (failed) {
+            std::string reason;
+            int line = 0;
+            for (const Said& s : said) {
+                std::string text = s.text;
+                if (startsWith(text, "tiled: ")) {
+                    text = text.substr(strlen("tiled: "));
+                } else if (!startsWith(text, "region ")) {
+                    continue;
+                }
+                if (size_t at = text.find(" at line "); at != std::string::npos && line == 0) {
+                    line = atoi(text.c_str() + at + strlen(" at line "));
+                }
+                reason += (reason.empty() ? "" : "; ") + text;
+            }
+            if (!map.refused.empty() && map.refused.find("bytes") == std::string::npos) {
+                reason += (reason.empty() ? "" : " ") + std::string("(it is ") + map.refused + ", not a data file)";
+            }
+            for (const Said& s : said) {
+                if (s.file == DataFile_region && s.withSection) {
+                    const IniLine* l = iniTextFind(t, "", "mode");
+                    add(iniPath, l ? l->line : 0, "", "mode", s.text);
+                }
+            }
+            add(mapPath, line, "", "", "the game cannot load the map: " + reason);
+            return;
+        }
+
         std::set<size_t> told;  // objects a message of the game was placed at
         for (const Said& s : said) {
             if (s.file == DataFile_region && s.withSection) {
@@ -744,6 +1118,7 @@ private:
         };
         std::string name;
         std::string kind = kindOf(text, &name);
+        if (!kind.empty() && unread(registryDesc(kind.c_str())->file)) return true;
         if (kind == "prefab") {
             std::string message =
                 name.empty() ? "has no type, so nothing is placed" : text + nameHint(text) + ", so nothing is placed";
@@ -864,9 +1239,18 @@ private:
 class Session {
 public:
     explicit Session(const std::string& root) {
-        saved_ = fs::current_path();
-        fs::current_path(root);
+        std::error_code error;
+        saved_ = fs::current_path(error);
+        fs::current_path(root, error);
+        if (error) {
+            why_ = "cannot check " + root + ": " + error.message();
+            return;
+        }
+        entered_ = true;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // SIGINT and SIGTERM stay the program's: SDL would turn them into
+        // a quit event nobody here waits for.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_InitSubSystem(SDL_INIT_VIDEO);
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
         savedApp_ = app;
@@ -883,10 +1267,13 @@ public:
             dup2(devNull, 2);
             close(devNull);
         }
-        assetsForget();
+        dataForget();
     }
+    bool entered() const { return entered_; }
+    const std::string& why() const { return why_; }
     ~Session() {
-        assetsForget();
+        if (!entered_) return;
+        dataForget();
         logSetListener(nullptr, nullptr);
         logThreshold = savedThreshold_;
         fflush(stderr);
@@ -897,10 +1284,13 @@ public:
         SDL_DestroyRenderer(app.renderer);
         SDL_FreeSurface(surface_);
         app = savedApp_;
-        fs::current_path(saved_);
+        std::error_code ignored;
+        fs::current_path(saved_, ignored);
     }
 
 private:
+    bool entered_ = false;
+    std::string why_;
     fs::path saved_;
     SDL_Surface* surface_ = nullptr;
     App savedApp_{};
@@ -910,11 +1300,25 @@ private:
 
 }  // namespace
 
-std::vector<Problem> checkData(const std::string& root) {
+bool checkData(const std::string& root, const std::function<void(const Problem&)>& found, std::string* why) {
     Session session(root);
+    if (!session.entered()) {
+        if (why) *why = session.why();
+        return false;
+    }
     Checker checker;
+    checker.found = found;
     checker.run();
-    return checker.problems;
+    return true;
+}
+
+std::vector<Problem> checkData(const std::string& root) {
+    std::vector<Problem> problems;
+    std::string why;
+    if (!checkData(root, [&](const Problem& p) { problems.push_back(p); }, &why)) {
+        problems.push_back({root, 0, "", "", why});
+    }
+    return problems;
 }
 
 }  // namespace vh

@@ -16,6 +16,7 @@
 // (src/data/keys.h), which the loaders read through.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,16 @@ std::string problemText(const Problem& p);
 // Checks the data below `root` (the directory holding assets/ and
 // config.ini). The working directory is changed for the run and changed
 // back. SDL's video must be usable (the dummy driver is enough).
+//
+// Every file is read the way the game reads it, with its limits: only
+// regular files, none larger than the game takes, an INI load no longer
+// than the game reads; a pipe or a device where a file belongs is
+// reported, never waited on.
 std::vector<Problem> checkData(const std::string& root);
+// The same, handing each problem to `found` as soon as it is certain, in
+// the order of the list above. False, with the reason in `why`, when there
+// is nothing to check below `root` (no such directory).
+bool checkData(const std::string& root, const std::function<void(const Problem&)>& found, std::string* why);
 
 // The reference of every data file (docs/data.md), written from the same
 // description the checker and the loaders use.
@@ -62,11 +72,25 @@ struct IniSectionAt {
     int line = 0;
 };
 
-// A file with its includes, line by line, in the order the reader reads them.
+// An include that leads back to a file that is still being read: the
+// include's line and the files from the one it leads back to, round to it
+// again ("a.ini", "b.ini", "a.ini").
+struct IniCycle {
+    std::string file;
+    int line = 0;
+    std::vector<std::string> chain;
+};
+
+// A file with its includes, line by line, in the order the reader reads
+// them, within the reader's limits: a file that is no regular file, or is
+// larger than kIniMaxFileBytes, is not read; one load reads at most
+// kIniMaxLoadFiles files and kIniMaxLoadBytes bytes. An include cycle is
+// followed once round, not down to the depth limit.
 struct IniText {
     std::vector<IniSectionAt> sections;  // in the store's order
     std::vector<IniLine> lines;
     std::vector<std::string> unreadable;  // files (the top one or included) that could not be read
+    std::vector<IniCycle> cycles;
 };
 IniText iniTextRead(const std::string& path);
 

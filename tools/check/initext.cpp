@@ -3,12 +3,14 @@
 // checker judges are those the game's own reader stores; this only says
 // where they were written.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "check.h"
 #include "data/ini.h"
+#include "platform/files.h"
 
 namespace vh {
 
@@ -30,23 +32,43 @@ std::string includePath(const std::string& from, const std::string& argument) {
     return slash == std::string::npos ? argument : from.substr(0, slash) + "/" + argument;
 }
 
-bool readText(const std::string& path, std::string& text) {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return static_cast<bool>(in) || in.eof();
+// What one load may still read, as the game's reader counts it.
+struct Budget {
+    long long bytesLeft = kIniMaxLoadBytes;
+    int filesLeft = kIniMaxLoadFiles;
+    std::vector<std::string> reading;  // the files open now, the top one first
+};
+
+// The file as the game's reader gets it: a regular file of at most
+// kIniMaxFileBytes, read no further than the load's budget.
+bool readText(const std::string& path, Budget& budget, std::string& text) {
+    if (budget.filesLeft <= 0 || budget.bytesLeft <= 0) return false;
+    budget.filesLeft -= 1;
+    vh::DataFile f = vh::platformOpenDataFile(path.c_str(), kIniMaxFileBytes);
+    if (f.refusal != vh::FileRefusal_none) return false;
+    char chunk[65536];
+    long long left = std::min<long long>(kIniMaxFileBytes + 1LL, budget.bytesLeft);
+    size_t n;
+    while (left > 0 && (n = fread(chunk, 1, static_cast<size_t>(std::min<long long>(left, sizeof chunk)), f.file)) > 0) {
+        text.append(chunk, n);
+        left -= static_cast<long long>(n);
+    }
+    bool ok = !ferror(f.file) && text.size() <= static_cast<size_t>(kIniMaxFileBytes);
+    fclose(f.file);
+    budget.bytesLeft -= static_cast<long long>(text.size());
+    return ok;
 }
 
-void readFile(const std::string& path, int depth, IniText& out) {
+// Paths compare as the files they name: "assets/./a.ini" is "assets/a.ini".
+std::string samePath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+void readFile(const std::string& path, int depth, Budget& budget, IniText& out) {
     std::string text;
-    if (depth > kIniMaxIncludeDepth || !readText(path, text) || text.size() > static_cast<size_t>(kIniMaxFileBytes)) {
+    if (depth > kIniMaxIncludeDepth || !readText(path, budget, text)) {
         out.unreadable.push_back(path);
         return;
     }
+    budget.reading.push_back(path);
     int current = -1;  // every file has a current section of its own
     std::istringstream lines(text);
     std::string raw;
@@ -81,7 +103,17 @@ void readFile(const std::string& path, int depth, IniText& out) {
             line.value = space == std::string::npos ? "" : trimmed(rest.substr(space + 1));
             if (line.key == "include") line.include = includePath(path, line.value.substr(0, kIniNameSize * 2 - 1));
             out.lines.push_back(line);
-            if (line.key == "include") readFile(line.include, depth + 1, out);
+            if (line.key != "include" || line.value.empty()) continue;
+            auto back = std::find_if(budget.reading.begin(), budget.reading.end(), [&](const std::string& open) {
+                return samePath(open) == samePath(line.include);
+            });
+            if (back != budget.reading.end()) {
+                IniCycle cycle{path, number, std::vector<std::string>(back, budget.reading.end())};
+                cycle.chain.push_back(line.include);
+                out.cycles.push_back(cycle);
+                continue;
+            }
+            readFile(line.include, depth + 1, budget, out);
         } else if (size_t equals = rest.find('='); equals != std::string::npos) {
             if (current < 0) {
                 current = static_cast<int>(out.sections.size());
@@ -100,6 +132,7 @@ void readFile(const std::string& path, int depth, IniText& out) {
             out.lines.push_back(line);
         }
     }
+    budget.reading.pop_back();
 }
 
 const IniLine* findIn(const IniText& text, int section, const std::string& key, int depth) {
@@ -124,7 +157,8 @@ const IniLine* findIn(const IniText& text, int section, const std::string& key, 
 
 IniText iniTextRead(const std::string& path) {
     IniText text;
-    readFile(path, 0, text);
+    Budget budget;
+    readFile(path, 0, budget, text);
     return text;
 }
 

@@ -1,9 +1,22 @@
 // varnholde_check [ROOT]                 checks the data below ROOT (default:
 //                                        the working directory); one line
-//                                        per problem, exit 1 when there is one
+//                                        per problem, each written out and
+//                                        flushed as it is found
 // varnholde_check --doc FILE             writes the data reference to FILE
 // varnholde_check --doc-check FILE       exit 1 unless FILE is the reference
 //                                        as the game's description writes it
+//
+// Exit status: 0 the data has no problem, 1 it has (one line each on
+// standard output), 2 wrong arguments or ROOT cannot be checked at all
+// (the reason on standard error). SIGINT and SIGTERM end it at once, by
+// that signal; it leaves no file behind, and every line written by then is
+// whole. A program that starts it after each change of the data reads its
+// standard output line by line and may kill it whenever a newer check
+// makes this one moot.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,9 +33,49 @@ int usage() {
     return 2;
 }
 
+// The standard output the program was started with. The game's loaders
+// have their plain lines caught by moving descriptor 1 for a while; the
+// report goes past that, straight to where it belongs.
+int reportFd = -1;
+bool reportLost = false;
+
+void writeLine(const std::string& text) {
+    if (reportLost) return;
+    std::string line = text + "\n";
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = write(reportFd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // Nobody reads any more: the rest is only checked, not said.
+            reportLost = true;
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Ends the program by the signal, as if no handler were set: whoever
+// started it sees it was stopped, not that the data was fine or not.
+void stopNow(int sig) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void stopOnSignals() {
+    struct sigaction a {};
+    a.sa_handler = stopNow;
+    sigemptyset(&a.sa_mask);
+    sigaction(SIGINT, &a, nullptr);
+    sigaction(SIGTERM, &a, nullptr);
+    // A reader that went away is told by write's error, not by a signal.
+    signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    stopOnSignals();
     if (argc == 3 && strcmp(argv[1], "--doc") == 0) {
         std::string want = vh::dataReference();
         std::ifstream in(argv[2], std::ios::binary);
@@ -46,8 +99,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) return usage();
-    std::vector<vh::Problem> problems = vh::checkData(argc == 2 ? argv[1] : ".");
-    for (const vh::Problem& p : problems) printf("%s\n", vh::problemText(p).c_str());
-    if (problems.empty()) printf("varnholde_check: the data has no problem\n");
-    return problems.empty() ? 0 : 1;
+    reportFd = dup(1);
+    if (reportFd < 0) reportFd = 1;
+    std::string why;
+    int count = 0;
+    bool checked = vh::checkData(
+        argc == 2 ? argv[1] : ".",
+        [&](const vh::Problem& p) {
+            count += 1;
+            writeLine(vh::problemText(p));
+        },
+        &why);
+    if (!checked) {
+        fprintf(stderr, "varnholde_check: %s\n", why.c_str());
+        return 2;
+    }
+    if (count == 0) writeLine("varnholde_check: the data has no problem");
+    return count == 0 ? 0 : 1;
 }

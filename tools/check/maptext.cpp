@@ -2,6 +2,7 @@
 // game's map reader has no use for but a modder searching Tiled needs. The
 // layers are walked as the game's reader walks them: group layers give way
 // to the layers they hold, depth first, in file order.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,8 @@
 
 #include "check.h"
 #include "maptext.h"
+#include "platform/files.h"
+#include "world/zz_tiled.h"
 
 namespace vh {
 
@@ -171,11 +174,23 @@ void walkLayers(const Json* layers, int depth, MapText& out) {
 
 MapText mapTextRead(const std::string& path) {
     MapText out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return out;
-    std::ostringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
+    DataFile f = platformOpenDataFile(path.c_str(), kTiledMaxFileBytes);
+    if (f.refusal == FileRefusal_notRegular) out.refused = f.kind;
+    if (f.refusal == FileRefusal_tooLarge) {
+        out.refused = "more than " + std::to_string(kTiledMaxFileBytes) + " bytes";
+    }
+    if (f.refusal != FileRefusal_none) return out;
+    std::string text;
+    char chunk[65536];
+    size_t n;
+    while (text.size() <= static_cast<size_t>(kTiledMaxFileBytes) && (n = fread(chunk, 1, sizeof chunk, f.file)) > 0) {
+        text.append(chunk, n);
+    }
+    fclose(f.file);
+    if (text.size() > static_cast<size_t>(kTiledMaxFileBytes)) {
+        out.refused = "more than " + std::to_string(kTiledMaxFileBytes) + " bytes";
+        return out;
+    }
     Parser parser(text);
     std::unique_ptr<Json> root = parser.value(0);
     if (parser.failed() || root->kind != Json::object) return out;

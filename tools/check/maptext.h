@@ -33,12 +33,17 @@ struct MapLayerAt {
 
 struct MapText {
     bool read = false;
+    // Why the file was not read, as the game's reader is kept from it:
+    // "a pipe", "a directory", ..., or "more than N bytes"; empty otherwise.
+    std::string refused;
     int width = 0, height = 0;
     int widthLine = 0, heightLine = 0;
     std::vector<MapLayerAt> layers;  // group layers replaced by what they hold
     std::vector<MapObjectAt> objects;
 };
 
+// Reads the map within the game's limits (a regular file of at most
+// kTiledMaxFileBytes).
 MapText mapTextRead(const std::string& path);
 
 }  // namespace vh
