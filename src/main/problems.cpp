@@ -64,14 +64,14 @@ std::string checkerPath() {
     return "";
 }
 
-void addLine(const std::string& line) {
+void addLine(const std::string& line, bool log) {
     // The checker's own summary of a clean tree is no problem.
     if (line.empty() || line.rfind("varnholde_check:", 0) == 0) return;
     if (problems.lines.size() >= kMaxLines) {
         problems.dropped += 1;
         return;
     }
-    logWarn("%s", line.c_str());
+    if (log) logWarn("%s", line.c_str());
     problems.lines.push_back(line);
     problems.shown = true;
 }
@@ -85,7 +85,7 @@ void childEnd(bool kill) {
     if (problems.pipe >= 0) close(problems.pipe);
     problems.child = -1;
     problems.pipe = -1;
-    if (!problems.partial.empty()) addLine(problems.partial);
+    if (!problems.partial.empty()) addLine(problems.partial, true);
     problems.partial.clear();
 }
 
@@ -142,7 +142,8 @@ void problemsBegin(const std::vector<std::string>& lines) {
     problems.dropped = 0;
     problems.scroll = 0;
     problems.shown = false;
-    for (const std::string& l : lines) addLine(l);
+    // Said in the log already by whoever found them.
+    for (const std::string& l : lines) addLine(l, false);
     if (problemsCheckerOn) checkerStart();
 }
 
@@ -157,7 +158,7 @@ void problemsStep() {
             while ((end = problems.partial.find('\n')) != std::string::npos) {
                 std::string line = problems.partial.substr(0, end);
                 problems.partial.erase(0, end + 1);
-                addLine(line);
+                addLine(line, true);
             }
             continue;
         }

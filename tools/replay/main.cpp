@@ -8,6 +8,11 @@
 //   varnholde_replay record ROUTE OUT [--trace]
 //                                         play a route with the bot and record it;
 //                                         --trace: print each step as it begins
+//   varnholde_replay reloads FILE [--every N]
+//                                         replay a recording, reloading the data
+//                                         every N frames of play (8): each reload
+//                                         leaves the state's hash as it was, the
+//                                         run ends as recorded, memory stays flat
 //   varnholde_replay fair [--seeds N | --seed S] [--route ROUTE] [--trace]
 //                                         play the route (tools/replay/demo.route)
 //                                         with a player's limits once per seed
@@ -33,6 +38,8 @@
 #include "recording.h"
 #include "session.h"
 #include "state.h"
+#include "main/reload.h"
+#include "rpg/gameui.h"
 #include "rpg/save.h"
 
 using namespace vh::replay;
@@ -49,6 +56,7 @@ int usage() {
             "usage: varnholde_replay play FILE [--wait] [--picture] [--shot FRAME OUT.bmp]...\n"
             "       varnholde_replay record ROUTE OUT [--trace]\n"
             "       varnholde_replay saves FILE\n"
+            "       varnholde_replay reloads FILE [--every N]\n"
            "       varnholde_replay fair [--seeds N | --seed S] [--route ROUTE] [--trace]\n");
     return 2;
 }
@@ -193,6 +201,85 @@ int saves(const char* path) {
     printf("%zu save points%s\n", points.size(), ok ? "\nOK" : "");
     for (const char* name : {"save.txt", "save.bak"}) unlink((std::string(folder) + "/" + name).c_str());
     rmdir(folder);
+    sessionStop();
+    return ok ? 0 : 1;
+}
+
+// Resident memory in kilobytes.
+long residentKb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The demo with the shipped data reloaded every few frames of play, as a
+// modder's saves would: a reload of unchanged data changes nothing of the
+// game, so every reload leaves the hash as it was and the run ends exactly
+// as recorded; and a thousand reloads hold no more memory than the first
+// few did.
+int reloads(const char* path, int every) {
+    Recording rec;
+    std::string error;
+    if (!recordingLoad(path, rec, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (!sessionStart(false)) return 2;
+    auto start = std::chrono::steady_clock::now();
+    size_t change = 0;
+    ActionMask held = 0;
+    int count = 0, changed = 0;
+    long warmKb = 0;
+    double slowest = 0, total = 0;
+    constexpr int kWarm = 20;
+    for (int f = 0; f < rec.frames; ++f) {
+        while (change < rec.changes.size() && rec.changes[change].frame == f) held = rec.changes[change++].held;
+        if (!sessionFrame(held, false)) break;
+        if (f % every != 0 || stateName() != "play") continue;
+        uint64_t before = stateHash();
+        vh::ReloadResult r = vh::dataReload();
+        count += 1;
+        if (!r.ok) {
+            printf("FAIL: reload %d at frame %d: %s\n", count, f, r.error.c_str());
+            sessionStop();
+            return 1;
+        }
+        slowest = std::max(slowest, r.ms);
+        total += r.ms;
+        if (stateHash() != before) {
+            if (changed < 5) printf("FAIL: the reload at frame %d changed the hash\n", f);
+            changed += 1;
+        }
+        if (count == kWarm) warmKb = residentKb();
+    }
+    report("played", since(start));
+    bool ok = changed == 0;
+    uint64_t hash = stateHash();
+    if (session.frame != rec.frames || stateName() != rec.outcome || hash != rec.hash) {
+        printf("FAIL: reloading changed the run: it ends on %s after %d frames with hash %s, the recording says %s "
+               "after %d with %s\n",
+               stateName().c_str(), session.frame, hex(hash).c_str(), rec.outcome.c_str(), rec.frames,
+               hex(rec.hash).c_str());
+        ok = false;
+    }
+    long endKb = residentKb();
+    printf("%d reloads, %.1f ms each on average, %.1f ms the slowest; resident memory %ld kB after %d, %ld kB at "
+           "the end\n",
+           count, count ? total / count : 0.0, slowest, warmKb, kWarm, endKb);
+    if (count < 1000) {
+        printf("FAIL: only %d reloads\n", count);
+        ok = false;
+    }
+    // Flat: what the first reloads settled on, give or take a little of the
+    // allocator's own.
+    if (endKb - warmKb > 4096) {
+        printf("FAIL: memory grew by %ld kB over the reloads\n", endKb - warmKb);
+        ok = false;
+    }
+    if (ok) printf("OK\n");
     sessionStop();
     return ok ? 0 : 1;
 }
@@ -386,6 +473,11 @@ int main(int argc, char** argv) {
         return play(argv[2], wait, picture, shots);
     }
     if (command == "saves" && argc == 3) return saves(argv[2]);
+    if (command == "reloads" && (argc == 3 || (argc == 5 && strcmp(argv[3], "--every") == 0))) {
+        int every = argc == 5 ? atoi(argv[4]) : 8;
+        if (every < 1) return usage();
+        return reloads(argv[2], every);
+    }
     if (command == "record" && (argc == 4 || (argc == 5 && strcmp(argv[4], "--trace") == 0))) {
         return record(argv[2], argv[3], argc == 5);
     }
