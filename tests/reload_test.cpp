@@ -218,6 +218,7 @@ TEST_F(ReloadTest, AWallWhereTheHeroStoodPutsHimOnTheNearestFreeTile) {
     ReloadResult r = dataReload();
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.mapPlaced);
+    EXPECT_EQ(region.mode, 3);
     const auto* p = _componentGet<Position>(findPlayer(), cPosition);
     int tx = p->x / 256, ty = p->y / 256;
     EXPECT_EQ(region.col[ty * kRoomWidth + tx], 0);

@@ -443,6 +443,72 @@ void heroToFreePlace() {
     }
 }
 
+// --- what the reload changed, for the log ----------------------------------
+
+// "prefab player, conversation line elder_wait": the entries the new data
+// adds, changes or drops, compared whole by name.
+class Changes {
+public:
+    template <typename T, int N>
+    void compare(const char* kind, const Registry<T, N>& old, const Registry<T, N>& now) {
+        for (int i = 0; i < now.count; ++i) {
+            const char* name = registryKey(now.entries[i]);
+            int j = 0;
+            while (j < old.count && strcmp(registryKey(old.entries[j]), name) != 0) ++j;
+            if (j == old.count) {
+                add(kind, name, " (new)");
+            } else if (memcmp(&old.entries[j], &now.entries[i], sizeof(T)) != 0) {
+                add(kind, name, "");
+            }
+        }
+        for (int j = 0; j < old.count; ++j) {
+            const char* name = registryKey(old.entries[j]);
+            int i = 0;
+            while (i < now.count && strcmp(registryKey(now.entries[i]), name) != 0) ++i;
+            if (i == now.count) add(kind, name, " (gone)");
+        }
+    }
+    std::string text() const {
+        if (count_ == 0) return "no entry changed";
+        std::string t = "changed " + listed_;
+        if (count_ > kListed) t += " and " + std::to_string(count_ - kListed) + " more";
+        return t;
+    }
+
+private:
+    static constexpr int kListed = 8;
+    void add(const char* kind, const char* name, const char* how) {
+        if (count_++ >= kListed) return;
+        if (!listed_.empty()) listed_ += ", ";
+        listed_ += std::string(kind) + " " + name + how;
+    }
+    int count_ = 0;
+    std::string listed_;
+};
+
+std::string changesSince(const Tables& old) {
+    Changes c;
+    c.compare("sprite", old.sprites, sprites);
+    c.compare("animation", old.animations, animations);
+    c.compare("font", old.bfonts, bfonts);
+    c.compare("music", old.music, music);
+    c.compare("sound", old.sounds, sounds);
+    c.compare("particle system", old.particleSystems, particleSystems);
+    c.compare("attack", old.attacks, attacks);
+    c.compare("status effect", old.statusEffects, statusEffects);
+    c.compare("item type", old.itemTypes, itemTypes);
+    c.compare("item", old.items, items);
+    c.compare("loot table", old.lootTables, lootTables);
+    c.compare("recipe", old.recipes, recipes);
+    c.compare("prefab", old.prefabs, prefabs);
+    c.compare("villager", old.villagers, villagers);
+    c.compare("quest objective", old.questObjectives, questObjectives);
+    c.compare("quest", old.quests, quests);
+    c.compare("conversation line", old.convos, convos);
+    c.compare("dialog trigger", old.dialogTriggers, dialogTriggers);
+    return c.text();
+}
+
 // --- watching the files -----------------------------------------------------
 
 struct FileSeen {
@@ -542,7 +608,9 @@ ReloadResult dataReload() {
     }
     result.ok = true;
     result.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    logInfo("Data reloaded in %.1f ms%s", result.ms, result.mapPlaced ? ", the map placed again" : "");
+    result.changes = changesSince(old);
+    logInfo("Data reloaded in %.1f ms: %s%s", result.ms, result.changes.c_str(),
+            result.mapPlaced ? "; the map placed again" : "");
     return result;
 }
 

@@ -23,6 +23,7 @@ struct ReloadResult {
     bool mapPlaced = false;  // the map was placed again
     std::string error;       // why the previous data stayed
     double ms = 0;           // how long the reload took
+    std::string changes;     // "changed prefab player, item Bread", for the log
 };
 
 // Reloads now. In a game, the game goes on with the new data; elsewhere
