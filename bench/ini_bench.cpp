@@ -8,26 +8,31 @@
 
 namespace {
 
-// Lookups over a full store: the worst case a loader meets.
+// Lookups over a full store, every section and property in use, filled the
+// way a loader fills it: the worst case a loader meets.
 void BM_IniGetFullStore(benchmark::State& state) {
-    vh::iniClear();
+    char path[] = "/tmp/vhbench.XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        state.SkipWithError("mkstemp failed");
+        return;
+    }
+    FILE* f = fdopen(fd, "w");
     for (int s = 0; s < vh::kIniMaxSections; ++s) {
-        auto& sec = vh::iniStore.sections[s];
-        snprintf(sec.name, sizeof sec.name, "section%d", s);
-        sec.first = -1;
+        fprintf(f, "[section%d]\n", s);
+        for (int p = s; p < vh::kIniMaxProperties; p += vh::kIniMaxSections) fprintf(f, "key%d = %d\n", p, p);
     }
-    vh::iniStore.sectionCount = vh::kIniMaxSections;
-    for (int p = 0; p < vh::kIniMaxProperties; ++p) {
-        auto& prop = vh::iniStore.properties[p];
-        auto& sec = vh::iniStore.sections[p % vh::kIniMaxSections];
-        snprintf(prop.key, sizeof prop.key, "key%d", p);
-        snprintf(prop.value, sizeof prop.value, "%d", p);
-        prop.next = sec.first;
-        sec.first = p;
+    fclose(f);
+    vh::iniClear();
+    vh::iniLoad(path);
+    unlink(path);
+    if (vh::iniStore.sectionCount != vh::kIniMaxSections || vh::iniStore.propertyCount != vh::kIniMaxProperties) {
+        state.SkipWithError("the store did not fill");
+        return;
     }
-    vh::iniStore.propertyCount = vh::kIniMaxProperties;
     for (auto _ : state) {
         benchmark::DoNotOptimize(vh::iniGet("section255", "key255"));
+        benchmark::DoNotOptimize(vh::iniGet("section255", "key1023"));
     }
     vh::iniClear();
 }

@@ -1,7 +1,12 @@
 #include "data/ini.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "main/log.h"
@@ -33,14 +38,64 @@ struct IniLoadBudget {
 };
 IniLoadBudget budget;
 
-// Loaders read key after key of one section: the last section looked up is
-// remembered by its name until the section table changes.
-struct SectionMemo {
-    char name[kIniNameSize];
-    int index;
-    bool valid;
+// Where names are found without walking the tables: open-addressed hash
+// tables beside the store, one from a section name to the first section of
+// that name, one from a section and a key to the most recent property of
+// that key in it. A slot counts only when it carries the current stamp, so
+// emptying the store empties both tables by advancing the stamp, without
+// touching them.
+constexpr int kSectionSlots = 2 * kIniMaxSections;
+constexpr int kPropertySlots = 2 * kIniMaxProperties;
+static_assert((kSectionSlots & (kSectionSlots - 1)) == 0 && (kPropertySlots & (kPropertySlots - 1)) == 0,
+              "slot counts are powers of two");
+
+struct SectionSlot {
+    uint32_t stamp;
+    uint32_t hash;
+    int section;
 };
-SectionMemo memo;
+struct PropertySlot {
+    uint32_t stamp;
+    uint32_t hash;
+    int section;
+    int property;  // the most recent one of its key
+};
+struct IniIndex {
+    uint32_t stamp = 1;
+    SectionSlot sections[kSectionSlots];
+    PropertySlot properties[kPropertySlots];
+};
+IniIndex indexes;
+
+// FNV-1a over a name of n characters.
+uint32_t nameHash(const char* name, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return h;
+}
+
+uint32_t propertyHash(uint32_t keyHash, int section) {
+    return keyHash ^ (static_cast<uint32_t>(section) * 0x9E3779B9u);
+}
+
+// The slot holding that name, or the free slot where it would go.
+SectionSlot& sectionSlot(const char* name, uint32_t hash) {
+    for (uint32_t i = hash;; ++i) {
+        SectionSlot& slot = indexes.sections[i & (kSectionSlots - 1)];
+        if (slot.stamp != indexes.stamp) return slot;
+        if (slot.hash == hash && strcmp(iniStore.sections[slot.section].name, name) == 0) return slot;
+    }
+}
+
+PropertySlot& propertySlot(int section, const char* key, uint32_t hash) {
+    for (uint32_t i = hash;; ++i) {
+        PropertySlot& slot = indexes.properties[i & (kPropertySlots - 1)];
+        if (slot.stamp != indexes.stamp) return slot;
+        if (slot.hash == hash && slot.section == section && strcmp(iniStore.properties[slot.property].key, key) == 0) {
+            return slot;
+        }
+    }
+}
 
 // A message of the reader itself, through the log at `level`, or printed as
 // a plain line on standard output when `level` is -1.
@@ -73,37 +128,73 @@ void copyCut(char* dst, int dstSize, const char* src, size_t n) {
     dst[n] = '\0';
 }
 
-// Reads one line of at most kIniLineSize - 1 characters without its line end.
-// False at the end of the file when nothing was left to read. Every byte
-// read is taken from `left`; at 0 the file ends there.
-bool readLine(FILE* file, char (&line)[kIniLineSize], long long& left) {
-    int n = 0;
-    int c = EOF;
-    bool ended = false;
-    while (n < kIniLineSize - 1) {
-        if (left <= 0) break;
-        c = getc_unlocked(file);
-        if (c == EOF) break;
-        left -= 1;
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        line[n++] = static_cast<char>(c);
-    }
+// A file's bytes, read at once, and how far its lines have been taken.
+struct Source {
+    const char* at;
+    const char* end;
+};
+
+// Takes one line of at most kIniLineSize - 1 characters without its line
+// end. False at the end of the file when nothing was left to take. Every byte
+// taken comes off `left`; at 0 the file ends there.
+bool readLine(Source& src, char (&line)[kIniLineSize], long long& left) {
+    size_t most = static_cast<size_t>(src.end - src.at);
+    if (left < static_cast<long long>(most)) most = left > 0 ? static_cast<size_t>(left) : 0;
+    if (most > static_cast<size_t>(kIniLineSize - 1)) most = kIniLineSize - 1;
+    const char* start = src.at;
+    const char* newline = static_cast<const char*>(memchr(start, '\n', most));
+    bool ended = newline != nullptr;
+    size_t n = ended ? static_cast<size_t>(newline - start) : most;
+    size_t taken = ended ? n + 1 : n;
+    src.at += taken;
+    left -= static_cast<long long>(taken);
     if (n == 0 && !ended) return false;
-    if (n > 0 && line[n - 1] == '\r') {
+    if (n > 0 && start[n - 1] == '\r') {
         if (ended) {
             n -= 1;
-        } else if (n == kIniLineSize - 1 && left > 0) {
-            // A CR LF split by the buffer still ends the line.
-            int next = getc_unlocked(file);
-            if (next != EOF) ungetc(next, file);
-            if (next == '\n') n -= 1;
+        } else if (n == static_cast<size_t>(kIniLineSize - 1) && left > 0 && src.at < src.end && *src.at == '\n') {
+            // A CR LF split by the line's length still ends the line.
+            n -= 1;
         }
     }
+    memcpy(line, start, n);
     line[n] = '\0';
     return true;
+}
+
+// The file's bytes, up to `most` of them, in a buffer of the caller's to
+// free; the bytes read so far when reading fails (`failed` set).
+char* readAll(FILE* file, long long sizeHint, long long most, size_t& got, bool& failed) {
+    got = 0;
+    failed = false;
+    // One more than it claims, to see at once whether it has grown.
+    long long capacity = sizeHint < most ? sizeHint + 1 : most;
+    if (capacity < 1) capacity = 1;
+    char* bytes = static_cast<char*>(malloc(static_cast<size_t>(capacity)));
+    if (!bytes) {
+        failed = true;
+        return nullptr;
+    }
+    int fd = fileno(file);
+    for (;;) {
+        if (static_cast<long long>(got) == capacity) {
+            if (capacity >= most) break;
+            long long grown = capacity * 2 < most ? capacity * 2 : most;
+            char* more = static_cast<char*>(realloc(bytes, static_cast<size_t>(grown)));
+            if (!more) {
+                failed = true;
+                break;
+            }
+            bytes = more;
+            capacity = grown;
+        }
+        ssize_t n = read(fd, bytes + got, static_cast<size_t>(capacity) - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return bytes;
 }
 
 // The new section's index, or -1 (with the overflow message) when the table is full.
@@ -113,10 +204,13 @@ int appendSection(const char* name, size_t nameLen) {
         return -1;
     }
     int index = iniStore.sectionCount++;
-    memo.valid = false;
     IniSection& section = iniStore.sections[index];
     copyCut(section.name, kIniNameSize, name, nameLen);
     section.first = -1;
+    // The first section of a name is the one found by it.
+    uint32_t hash = nameHash(section.name, strlen(section.name));
+    SectionSlot& slot = sectionSlot(section.name, hash);
+    if (slot.stamp != indexes.stamp) slot = SectionSlot{indexes.stamp, hash, index};
     return index;
 }
 
@@ -131,6 +225,9 @@ void appendProperty(int section, const char* key, size_t keyLen, const char* val
     copyCut(prop.value, kIniValueSize, value, valueLen);
     prop.next = iniStore.sections[section].first;
     iniStore.sections[section].first = index;
+    uint32_t hash = propertyHash(nameHash(prop.key, strlen(prop.key)), section);
+    PropertySlot& slot = propertySlot(section, prop.key, hash);
+    slot = PropertySlot{indexes.stamp, hash, section, index};
 }
 
 // Copies every property of the base into the current section, the base's most
@@ -262,17 +359,21 @@ bool loadFile(const char* path, int depth) {
         refuse(path, f);
         return false;
     }
-    FILE* file = f.file;
-    bool ok = true;
-    int current = -1;  // each file, included ones too, has its own current section
-    char line[kIniLineSize];
     // A file may still grow past its limit while it is read (or claim no
     // size at all, like the files of /proc): reading stops there.
     long long fileLeft = kIniMaxFileBytes + 1;
+    size_t got = 0;
+    bool failed = false;
+    char* bytes = readAll(f.file, f.size, fileLeft, got, failed);
+    fclose(f.file);
+    Source src{bytes, bytes ? bytes + got : nullptr};
+    bool ok = true;
+    int current = -1;  // each file, included ones too, has its own current section
+    char line[kIniLineSize];
     for (;;) {
         long long left = fileLeft < budget.bytesLeft ? fileLeft : budget.bytesLeft;
         long long before = left;
-        if (!readLine(file, line, left)) break;
+        if (!readLine(src, line, left)) break;
         fileLeft -= before - left;
         budget.bytesLeft -= before - left;
         const char* p = line;
@@ -295,7 +396,8 @@ bool loadFile(const char* path, int depth) {
         if (budget.exhausted) break;
     }
     if (budget.exhausted) ok = false;
-    if (ok && ferror(file)) {
+    free(bytes);
+    if (ok && failed) {
         say(LogLevel_error, "Error reading file \"%s\"", path);
         ok = false;
     } else if (ok && fileLeft <= 0) {
@@ -308,7 +410,6 @@ bool loadFile(const char* path, int depth) {
         copyCut(budget.stoppedIn, kIniIncludePathSize, path, strlen(path));
         ok = false;
     }
-    fclose(file);
     return ok;
 }
 
@@ -336,38 +437,32 @@ bool iniLoad(const char* path) {
 
 int iniFindSection(const char* name) {
     if (!name) return -1;
-    if (memo.valid && strcmp(memo.name, name) == 0) return memo.index;
-    int found = -1;
-    for (int i = 0; i < iniStore.sectionCount && i < kIniMaxSections; ++i) {
-        if (strcmp(iniStore.sections[i].name, name) == 0) {
-            found = i;
-            break;
-        }
-    }
     // Only names that fit: a longer one must not stand for its cut form.
     size_t n = strnlen(name, kIniNameSize);
-    if (n < kIniNameSize) {
-        memcpy(memo.name, name, n + 1);
-        memo.index = found;
-        memo.valid = true;
-    }
-    return found;
+    if (n >= kIniNameSize) return -1;
+    const SectionSlot& slot = sectionSlot(name, nameHash(name, n));
+    return slot.stamp == indexes.stamp ? slot.section : -1;
 }
 
 const char* iniGet(const char* section, const char* key) {
     int s = iniFindSection(section);
     if (s < 0 || !key) return nullptr;
-    for (int p = iniStore.sections[s].first; p >= 0 && p < iniStore.propertyCount;
-         p = iniStore.properties[p].next) {
-        if (strcmp(iniStore.properties[p].key, key) == 0) return iniStore.properties[p].value;
-    }
-    return nullptr;
+    size_t n = strnlen(key, kIniNameSize);
+    if (n >= kIniNameSize) return nullptr;
+    const PropertySlot& slot = propertySlot(s, key, propertyHash(nameHash(key, n), s));
+    return slot.stamp == indexes.stamp ? iniStore.properties[slot.property].value : nullptr;
 }
 
 void iniClear() {
-    memo.valid = false;
     iniStore.sectionCount = 0;
     iniStore.propertyCount = 0;
+    indexes.stamp += 1;
+    if (indexes.stamp == 0) {
+        // Once in four billion clears the stamps come round again.
+        memset(indexes.sections, 0, sizeof indexes.sections);
+        memset(indexes.properties, 0, sizeof indexes.properties);
+        indexes.stamp = 1;
+    }
 }
 
 }  // namespace vh

@@ -1,6 +1,8 @@
 // The INI store: one global table of sections and properties that a loader
 // fills with iniLoad (following includes), reads with iniGet and empties with
-// iniClear before the next file.
+// iniClear before the next file. Each file is read into memory at once;
+// sections and keys are found through a hash index kept beside the tables,
+// which iniClear empties without touching the tables themselves.
 #pragma once
 
 namespace vh {
