@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +53,10 @@ uint32_t readLe(const unsigned char* p, int bytes) {
     return v;
 }
 
-// The width and height a BMP file's header claims, without reading further.
+// The width and height a BMP file's header claims, without looking further.
 // False when it is too short or no BMP at all; SDL says why when it tries.
-bool bmpDeclaredSize(FILE* file, long long* w, long long* h) {
-    unsigned char head[26];
-    if (fread(head, 1, sizeof head, file) != sizeof head) return false;
+bool bmpDeclaredSize(const unsigned char* head, size_t size, long long* w, long long* h) {
+    if (size < 26) return false;
     if (head[0] != 'B' || head[1] != 'M') return false;
     uint32_t headerSize = readLe(head + 14, 4);
     if (headerSize == 12) {
@@ -68,6 +70,32 @@ bool bmpDeclaredSize(FILE* file, long long* w, long long* h) {
     if (*w < 0) *w = -*w;
     if (*h < 0) *h = -*h;  // a negative height only means top-down rows
     return true;
+}
+
+// The whole file in one buffer (to free), read with as few calls as it
+// takes: SDL reads a BMP row by row, which through the file would cost a
+// call into the system every few rows. Null with SDL's error set when it
+// cannot be read.
+unsigned char* readImageFile(FILE* file, long long size, size_t* got) {
+    *got = 0;
+    auto* bytes = static_cast<unsigned char*>(malloc(static_cast<size_t>(size > 0 ? size : 1)));
+    if (!bytes) {
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    int fd = fileno(file);
+    while (static_cast<long long>(*got) < size) {
+        ssize_t n = read(fd, bytes + *got, static_cast<size_t>(size) - *got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SDL_SetError("Error reading from datastream");
+            free(bytes);
+            return nullptr;
+        }
+        if (n == 0) break;  // shorter than it was a moment ago: SDL finds what is missing
+        *got += static_cast<size_t>(n);
+    }
+    return bytes;
 }
 
 int spriteImageFind(const char* name) {
@@ -174,7 +202,35 @@ struct ImageMasks {
 ImageMasks imageMasks;
 
 // A pixel is drawn unless it is the colour key, or (in an image with an
-// alpha channel) less than half opaque.
+// alpha channel) less than half opaque. One loop for each pixel size.
+template <int Bytes>
+void maskPixels(const SDL_Surface* surface, bool keyed, Uint32 key, uint8_t* opaque) {
+    const SDL_PixelFormat* format = surface->format;
+    int w = surface->w, h = surface->h;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        uint8_t* out = opaque + static_cast<ptrdiff_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            [[maybe_unused]] const Uint8* p = row + x * Bytes;
+            Uint32 value = 0;
+            if constexpr (Bytes == 1) value = p[0];
+            if constexpr (Bytes == 2) value = *reinterpret_cast<const Uint16*>(p);
+            if constexpr (Bytes == 3) {
+                value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16)
+                                                        : (p[2] | p[1] << 8 | p[0] << 16);
+            }
+            if constexpr (Bytes == 4) value = *reinterpret_cast<const Uint32*>(p);
+            bool drawn = !(keyed && value == key);
+            if (drawn && format->Amask) {
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(value, format, &r, &g, &b, &a);
+                drawn = a >= 128;
+            }
+            out[x] = drawn ? 1 : 0;
+        }
+    }
+}
+
 void imageMaskKeep(const SDL_Texture* texture, SDL_Surface* surface) {
     ImageMask* slot = nullptr;
     // A texture released and made again may come back at the same address.
@@ -193,29 +249,13 @@ void imageMaskKeep(const SDL_Texture* texture, SDL_Surface* surface) {
     if (!opaque) return;
     Uint32 key = 0;
     bool keyed = SDL_GetColorKey(surface, &key) == 0;
-    const SDL_PixelFormat* format = surface->format;
-    int bytes = format->BytesPerPixel;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
-        for (int x = 0; x < w; ++x) {
-            const Uint8* p = row + x * bytes;
-            Uint32 value = 0;
-            if (bytes == 1) value = p[0];
-            if (bytes == 2) value = *reinterpret_cast<const Uint16*>(p);
-            if (bytes == 3) {
-                value = SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16)
-                                                        : (p[2] | p[1] << 8 | p[0] << 16);
-            }
-            if (bytes == 4) value = *reinterpret_cast<const Uint32*>(p);
-            bool drawn = !(keyed && value == key);
-            if (drawn && format->Amask) {
-                Uint8 r, g, b, a;
-                SDL_GetRGBA(value, format, &r, &g, &b, &a);
-                drawn = a >= 128;
-            }
-            opaque[y * w + x] = drawn ? 1 : 0;
-        }
+    switch (surface->format->BytesPerPixel) {
+        case 1: maskPixels<1>(surface, keyed, key, opaque); break;
+        case 2: maskPixels<2>(surface, keyed, key, opaque); break;
+        case 3: maskPixels<3>(surface, keyed, key, opaque); break;
+        case 4: maskPixels<4>(surface, keyed, key, opaque); break;
+        default: maskPixels<0>(surface, keyed, key, opaque); break;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     *slot = ImageMask{texture, w, h, opaque};
@@ -237,18 +277,24 @@ SDL_Texture* loadImage(const char* path, const char* user) {
         SDL_SetError("%s has %lld bytes, more than the %lld an image may have", path, f.size, kImageMaxBytes);
         fatalImage(path, user);
     }
+    size_t got = 0;
+    unsigned char* bytes = readImageFile(f.file, f.size, &got);
+    fclose(f.file);
+    if (!bytes) fatalImage(path, user);
     long long w = 0;
     long long h = 0;
-    if (bmpDeclaredSize(f.file, &w, &h) && (w > kImageMaxSide || h > kImageMaxSide || w * h > kImageMaxPixels)) {
-        fclose(f.file);
+    if (bmpDeclaredSize(bytes, got, &w, &h) && (w > kImageMaxSide || h > kImageMaxSide || w * h > kImageMaxPixels)) {
+        free(bytes);
         SDL_SetError("%s declares %lld x %lld pixels, more than the %lld x %lld an image may have", path, w, h,
                      kImageMaxSide, kImageMaxPixels / kImageMaxSide);
         fatalImage(path, user);
     }
-    rewind(f.file);
-    SDL_RWops* file = SDL_RWFromFP(f.file, SDL_TRUE);
-    if (!file) fclose(f.file);
+    // An empty file is refused the way SDL refuses one it cannot read the
+    // first bytes of (SDL takes no empty buffer).
+    if (got == 0) SDL_Error(SDL_EFREAD);
+    SDL_RWops* file = got > 0 ? SDL_RWFromConstMem(bytes, static_cast<int>(got)) : nullptr;
     SDL_Surface* surface = file ? SDL_LoadBMP_RW(file, 1) : nullptr;
+    free(bytes);
     if (!surface) fatalImage(path, user);
     // Pure black is the transparent colour of every image.
     SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, 0, 0, 0));
