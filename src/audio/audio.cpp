@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <pthread.h>
 #include <vorbis/vorbisfile.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <vector>
+#include <utility>
 
 #include "data/keys.h"
 #include "main/config.h"
@@ -50,28 +54,71 @@ struct Player {
 };
 Player player = {false, 0, -1, MIX_MAX_VOLUME, MIX_MAX_VOLUME};
 
+// A process forked while the device was open (the tests run games in child
+// processes) has the mixer's state but not its thread, and may have a copy
+// of a lock that thread held at that moment: it runs silent and never
+// touches the mixer.
+bool forkedAway = false;
+void forgetDeviceInChild() {
+    if (!player.open) return;
+    forkedAway = true;
+    player.open = false;
+    player.track = -1;
+}
+[[maybe_unused]] const int forkWatch = pthread_atfork(nullptr, nullptr, forgetDeviceInChild);
+
 // ---- decoding --------------------------------------------------------------
 
+// Samples in a buffer of malloc's, grown without clearing what is written
+// over anyway: a minute of music passes through several megabytes.
+struct Samples {
+    int16_t* data = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+    Samples() = default;
+    Samples(Samples&& from) noexcept : data(from.data), count(from.count), capacity(from.capacity) {
+        from.data = nullptr;
+        from.count = from.capacity = 0;
+    }
+    Samples(const Samples&) = delete;
+    Samples& operator=(const Samples&) = delete;
+    ~Samples() { free(data); }
+    bool reserve(size_t n) {
+        if (n <= capacity) return true;
+        void* grown = realloc(data, n * sizeof(int16_t));
+        if (!grown) return false;
+        data = static_cast<int16_t*>(grown);
+        capacity = n;
+        return true;
+    }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
+};
+
 struct Decoded {
-    std::vector<int16_t> pcm;  // mono, kAudioRate
+    Samples pcm;                // mono, kAudioRate
     const char* why = nullptr;  // what is wrong with the file, when pcm is empty
 };
 
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
-// Any rate and channel count into the mixer's format.
-bool convert(const uint8_t* data, size_t bytes, SDL_AudioFormat format, int channels, int rate, Decoded& out) {
+// Any rate and channel count into the mixer's format. `in` holds `bytes`
+// bytes of the source format and becomes the result: SDL converts in place,
+// in a buffer grown to what it asks for.
+bool convert(Samples& in, size_t bytes, SDL_AudioFormat format, int channels, int rate, Decoded& out) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, format, Uint8(channels), rate, AUDIO_S16SYS, 1, kAudioRate) < 0) return false;
-    std::vector<uint8_t> buf(bytes * size_t(cvt.len_mult) + 16);
-    memcpy(buf.data(), data, bytes);
-    cvt.buf = buf.data();
+    if (bytes > size_t(INT32_MAX) / size_t(cvt.len_mult > 0 ? cvt.len_mult : 1) - 16) return false;
+    if (!in.reserve((bytes * size_t(cvt.len_mult) + 16) / 2 + 1)) return false;
+    cvt.buf = reinterpret_cast<Uint8*>(in.data);
     cvt.len = int(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
     size_t got = size_t(cvt.needed ? cvt.len_cvt : cvt.len) / 2;
-    out.pcm.resize(got);
-    memcpy(out.pcm.data(), buf.data(), got * 2);
+    std::swap(out.pcm.data, in.data);
+    std::swap(out.pcm.capacity, in.capacity);
+    out.pcm.count = got;
+    in.count = 0;
     return true;
 }
 
@@ -113,7 +160,14 @@ void decodeWav(const uint8_t* d, size_t n, Decoded& out) {
         out.why = "lasts longer than 90 seconds";
         return;
     }
-    if (!convert(data, dataBytes - dataBytes % frame, bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, channels, int(rate), out)) {
+    size_t bytes = dataBytes - dataBytes % frame;
+    Samples raw;
+    if (!raw.reserve(bytes / 2 + 1)) {
+        out.why = "is a kind of WAV the game cannot play";
+        return;
+    }
+    memcpy(raw.data, data, bytes);
+    if (!convert(raw, bytes, bits == 8 ? AUDIO_U8 : AUDIO_S16LSB, channels, int(rate), out)) {
         out.pcm.clear();
         out.why = "is a kind of WAV the game cannot play";
     }
@@ -158,37 +212,44 @@ void decodeOgg(const uint8_t* d, size_t n, Decoded& out) {
         return;
     }
     const size_t most = size_t(rate) * kAudioMaxSeconds * size_t(channels);
-    std::vector<int16_t> raw;
-    char buf[8192];
+    Samples raw;
+    // The length the stream declares, when it declares one it may have,
+    // sizes the buffer at once; it still grows when the stream is longer.
+    ogg_int64_t declared = ov_pcm_total(&vf, -1);
+    if (declared > 0 && size_t(declared) <= most / size_t(channels)) raw.reserve(size_t(declared) * size_t(channels));
+    constexpr size_t kChunk = 4096;  // samples asked for at a time
     int section = 0;
-    bool tooLong = false, damaged = false;
+    bool tooLong = false, damaged = false, full = false;
     for (;;) {
-        long got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
+        if (raw.capacity - raw.count < kChunk && !raw.reserve(std::max(raw.capacity * 2, raw.count + kChunk))) {
+            full = true;
+            break;
+        }
+        char* at = reinterpret_cast<char*>(raw.data + raw.count);
+        long got = ov_read(&vf, at, int(std::min(raw.capacity - raw.count, size_t(1) << 20) * 2), 0, 2, 1, &section);
         if (got == OV_HOLE) continue;  // a gap in the stream; what follows still plays
         if (got < 0) damaged = true;
         if (got <= 0) break;
         // A chained stream may change its layout midway; only the first counts.
         vorbis_info* now = ov_info(&vf, -1);
         if (!now || now->channels != channels || now->rate != rate) break;
-        if (raw.size() + size_t(got) / 2 > most) {
+        if (raw.count + size_t(got) / 2 > most) {
             tooLong = true;
             break;
         }
-        size_t old = raw.size();
-        raw.resize(old + size_t(got) / 2);
-        memcpy(raw.data() + old, buf, size_t(got) & ~size_t(1));
+        raw.count += size_t(got) / 2;
     }
     ov_clear(&vf);
     if (tooLong) {
         out.why = "lasts longer than 90 seconds";
         return;
     }
-    if (raw.empty()) {
+    if (raw.empty() || full) {
         out.why = damaged ? "is damaged" : "has no sound in it";
         return;
     }
-    raw.resize(raw.size() - raw.size() % size_t(channels));
-    if (!convert(reinterpret_cast<const uint8_t*>(raw.data()), raw.size() * 2, AUDIO_S16LSB, channels, int(rate), out)) {
+    raw.count -= raw.count % size_t(channels);
+    if (!convert(raw, raw.count * 2, AUDIO_S16LSB, channels, int(rate), out)) {
         out.pcm.clear();
         out.why = "is a kind of Ogg Vorbis the game cannot play";
     }
@@ -201,14 +262,22 @@ Decoded decodeFile(const char* path) {
     else if (f.refusal == FileRefusal_notRegular) out.why = "is not a regular file";
     else if (f.refusal == FileRefusal_tooLarge) out.why = "is larger than 4 MiB";
     if (out.why) return out;
-    std::vector<uint8_t> bytes(size_t(f.size));
-    size_t got = bytes.empty() ? 0 : fread(bytes.data(), 1, bytes.size(), f.file);
+    // Read in one go, past the stream's buffering: the whole file is wanted.
+    uint8_t* bytes = static_cast<uint8_t*>(malloc(size_t(f.size > 0 ? f.size : 1)));
+    size_t got = 0;
+    int fd = fileno(f.file);
+    while (bytes && (long long)got < f.size) {
+        ssize_t n = read(fd, bytes + got, size_t(f.size) - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
     fclose(f.file);
-    bytes.resize(got);
-    if (bytes.empty()) out.why = "is empty";
-    else if (bytes.size() >= 4 && memcmp(bytes.data(), "RIFF", 4) == 0) decodeWav(bytes.data(), bytes.size(), out);
-    else if (bytes.size() >= 4 && memcmp(bytes.data(), "OggS", 4) == 0) decodeOgg(bytes.data(), bytes.size(), out);
+    if (got == 0) out.why = "is empty";
+    else if (got >= 4 && memcmp(bytes, "RIFF", 4) == 0) decodeWav(bytes, got, out);
+    else if (got >= 4 && memcmp(bytes, "OggS", 4) == 0) decodeOgg(bytes, got, out);
     else out.why = "is neither a WAV nor an Ogg Vorbis file";
+    free(bytes);
     if (!out.why && out.pcm.empty()) out.why = "has no sound in it";
     return out;
 }
@@ -226,20 +295,20 @@ int loadSource(const char* name, const char* kind, const char* folder, int16_t*&
     char path[kIniValueSize + 32];
     snprintf(path, sizeof path, "assets/%s/%s", folder, source);
     Decoded d = decodeFile(path);
-    if (!d.why && decodedSamples() + (long long)d.pcm.size() > kAudioMaxTotalSeconds * kAudioRate) {
+    if (!d.why && decodedSamples() + (long long)d.pcm.count > kAudioMaxTotalSeconds * kAudioRate) {
         d.why = "would pass the 10 minutes all sounds and music may last together";
     }
     if (d.why) {
         logWarn("%s %s plays nothing: %s %s", kind, name, path, d.why);
         return 0;
     }
-    void* grown = realloc(pcm, d.pcm.size() * sizeof(int16_t));
+    void* grown = realloc(pcm, d.pcm.count * sizeof(int16_t));
     if (!grown) return 0;
     pcm = static_cast<int16_t*>(grown);
-    memcpy(pcm, d.pcm.data(), d.pcm.size() * sizeof(int16_t));
+    memcpy(pcm, d.pcm.data, d.pcm.count * sizeof(int16_t));
     chunk.abuf = reinterpret_cast<Uint8*>(pcm);
-    chunk.alen = Uint32(d.pcm.size() * sizeof(int16_t));
-    return int(d.pcm.size());
+    chunk.alen = Uint32(d.pcm.count * sizeof(int16_t));
+    return int(d.pcm.count);
 }
 
 // The mixer must let go of every buffer before a reload rewrites them.
@@ -356,6 +425,10 @@ void audioNotice(bool disabled) {
 
 void audioOpen() {
     if (player.open || config.disableAudio) return;
+    if (forkedAway) {
+        logInfo("No audio, the game runs silent: forked from a process that had the device open");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logInfo("No audio, the game runs silent: %s", SDL_GetError());
         return;
