@@ -2,8 +2,11 @@
 # Takes the README's screenshots from the real program under Xvfb, driven by
 # xdotool: the village at the start, a conversation with the elder, and the
 # fight at the altar (the same data with the hero starting at the cave's
-# mouth). Writes docs/screenshots/{village,dialog,fight}.png at the window's
-# size (twice the canvas).
+# mouth), and a modder's live loop in three steps on a copy of the data (the
+# game running; a big slime added to prefabs.ini and the map, there a
+# moment after the save; a slip in the new section, listed in the problems
+# panel). Writes docs/screenshots/{village,dialog,fight,live1,live2,live3}.png
+# at the window's size (twice the canvas).
 #
 #     tools/screenshots.sh [path/to/varnholde]    (default build/varnholde)
 set -euo pipefail
@@ -67,4 +70,41 @@ for i in 1 2; do press x; sleep 0.15; done
 press x
 sleep 0.05
 shot fight
+stop_game
+
+# The live loop: the game keeps running while its data is edited.
+live="$E2E_DIR/live/assets"
+mkdir -p "$E2E_DIR/live"
+cp -r "$E2E_ROOT/assets" "$live"
+start_game_on "$live" "$config"
+enter_game
+sleep 1.5
+shot live1
+cat >> "$live/prefabs.ini" <<'EOF'
+
+; A big slime: slower, and it takes more to bring it down.
+[slime_big]
+@extend slime
+hp = 12
+moveSpeed = 7
+EOF
+python3 - "$live/regions/region02.json" <<'EOF'
+import json, sys
+path = sys.argv[1]
+m = json.load(open(path))
+for layer in m["layers"]:
+    if layer["name"] == "objects":
+        slime = next(o for o in layer["objects"] if o.get("type") == "slime")
+        big = dict(slime, id=m["nextobjectid"], type="slime_big", x=27 * 16, y=29 * 16)
+        m["nextobjectid"] += 1
+        layer["objects"].append(big)
+json.dump(m, open(path, "w"))
+EOF
+wait_log 'the map placed again'
+sleep 0.6
+shot live2
+sed -i 's/^moveSpeed = 7$/movespeed = 7/' "$live/prefabs.ini"
+wait_until 10 panel 20 40 380 150 || fail "no problems panel after the slip"
+sleep 0.5
+shot live3
 stop_game
