@@ -19,6 +19,7 @@
 #include "main/config.h"
 #include "main/dataload.h"
 #include "main/input.h"
+#include "main/problems.h"
 #include "main/reload.h"
 #include "rpg/dialog.h"
 #include "rpg/inventory.h"
@@ -76,7 +77,7 @@ protected:
         ASSERT_EQ(app._state2, MainState_menu);
         setMainState(MainState_game);
         for (int i = 0; i < 3; ++i) frame();
-        ASSERT_NE(findPlayer(), 0);
+        ASSERT_GT(findPlayer(), 0);
         ASSERT_TRUE(_inventoryGive(_itemFind("Bread"), 2));
         hero_ = *_componentGet<Position>(findPlayer(), cPosition);
         bag_ = saveText();
@@ -204,7 +205,7 @@ TEST_F(ReloadTest, AnEditTheGameCannotUseLeavesThePreviousDataRunning) {
         expectHeroKept();
         for (int i = 0; i < 30; ++i) frame();
         EXPECT_TRUE(app.running);
-        EXPECT_NE(findPlayer(), 0);
+        EXPECT_GT(findPlayer(), 0);
         tree_.restore(b.file);
     }
 }
@@ -224,6 +225,28 @@ TEST_F(ReloadTest, AWallWhereTheHeroStoodPutsHimOnTheNearestFreeTile) {
     EXPECT_EQ(region.col[ty * kRoomWidth + tx], 0);
     EXPECT_EQ(std::max(std::abs(tx - kHeroTileX), std::abs(ty - kHeroTileY)), 2);
     EXPECT_EQ(section(saveText(), "inventory"), section(bag_, "inventory"));
+}
+
+// A map that cannot be read when the game begins: its reason on screen
+// instead of a world without a hero, and the map placed once it is fixed.
+TEST_F(ReloadTest, AMapThatCannotBePlacedSaysSoAndIsPlacedOnceFixed) {
+    setMainState(MainState_menu);
+    frame();
+    tree_.write("regions/region02.json", "{\"width\": 3");
+    setMainState(MainState_game);
+    frame();
+    EXPECT_EQ(region.width, 0);
+    EXPECT_LE(findPlayer(), 0);
+    EXPECT_TRUE(problemsShown());
+    ASSERT_FALSE(problemsLines().empty());
+    EXPECT_NE(problemsLines()[0].find("the map cannot be placed"), std::string::npos) << problemsLines()[0];
+
+    tree_.restore("regions/region02.json");
+    ReloadResult r = dataReload();
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.mapPlaced);
+    EXPECT_GT(findPlayer(), 0);
+    EXPECT_GT(region.width, 0);
 }
 
 }  // namespace

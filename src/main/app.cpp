@@ -107,6 +107,12 @@ void enterState(MainState state) {
                 }
             }
             dataMapNoted();
+            // No map, no world: the reason stays on screen (with the
+            // checker's account of it) until the map is fixed and saved.
+            if (region.width == 0) {
+                problemsBegin({"assets/regions/region02.json: the map cannot be placed, so there is no world to "
+                               "play in; the game places it once it is fixed and saved (or at F5)"});
+            }
             break;
         default:
             break;

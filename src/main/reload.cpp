@@ -555,10 +555,12 @@ void dataMapNoted() { mapPlaced = mapDigestNow(); }
 ReloadResult dataReload() {
     auto start = std::chrono::steady_clock::now();
     ReloadResult result;
-    bool inGame = app._state2 == MainState_game && findPlayer() != 0;
+    // A game whose map could not be placed has no hero yet: the map that
+    // now reads is placed like any other change.
+    bool inGame = app._state2 == MainState_game;
     filesSeen = filesNow();
     MapDigest mapNow = mapDigestNow();
-    bool mapChanged = inGame && !(mapNow == mapPlaced);
+    bool mapChanged = inGame && (!(mapNow == mapPlaced) || region.width == 0);
 
     // The map is read first, apart: a map that cannot be read leaves
     // everything as it was.
