@@ -11,6 +11,10 @@
 // the registry lookups, with their warnings), holds a number to its range
 // where the row says the game does, and turns pixels into subpixels where
 // the row says the key is written in pixels.
+//
+// The tables themselves (dataFiles, registryDescs, codeNames) are the
+// game's, defined with the application (src/main/datadesc.cpp), which knows
+// every module: this layer only reads them.
 #pragma once
 
 #include <climits>
