@@ -42,7 +42,7 @@ void _inventoryReset() {
 
 bool _inventoryGive(int item, int n) {
     // Nothing to give; a count below 1 would otherwise shrink a stack.
-    if (n < 1) return false;
+    if (n < 1 || !itemGet(item)) return false;
     int limit = itemStackLimit(item);
     if (n > limit) return false;
     InventorySlot* target = nullptr;
@@ -74,7 +74,7 @@ bool _inventoryGive(int item, int n) {
 
 bool _inventoryFits(int item, int n) {
     int limit = itemStackLimit(item);
-    if (n < 1 || n > limit) return false;
+    if (n < 1 || n > limit || !itemGet(item)) return false;
     if (itemStackable(item)) {
         // The first slot that held the item is where it goes, emptied or not.
         for (const InventorySlot& slot : playerInventory.slots) {
@@ -97,7 +97,8 @@ int _inventoryFindSlot(int item) {
 
 void _inventoryRemove(int item, int n) {
     InventorySlot* slot = slotAt(_inventoryFindSlot(item));
-    if (!slot) return;
+    // Taking a negative count would add to the stack.
+    if (!slot || n < 1) return;
     if (itemStackable(item)) {
         if (slot->count > n) {
             slot->count -= n;

@@ -24,13 +24,14 @@ extern PlayerInventory playerInventory;
 // New game: "WoodSword" worn as weapon in slot 0, "Clothes" on the body in
 // slot 1, the rest empty, 20 crowns.
 void _inventoryReset();
-// Gives n of the item; false (and nothing changes) when it does not fit.
+// Gives n of the item; false (and nothing changes) when it does not fit,
+// and when it is no item at all: a nameless thing never takes a slot.
 // What is given shows as a notice ("+2 Herb").
 bool _inventoryGive(int item, int n);
 // Whether _inventoryGive(item, n) would take it, without giving anything.
 bool _inventoryFits(int item, int n);
 // Takes n of the item when the stack holds at least n (a weapon or armor only
-// with n 1); otherwise nothing.
+// with n 1); otherwise nothing, and nothing for an n below 1.
 void _inventoryRemove(int item, int n);
 // First non-empty slot holding the item, or -1.
 int _inventoryFindSlot(int item);
