@@ -137,10 +137,21 @@ TEST_F(QuestLoadTest, RecipesGiveEveryInputAQuantity) {
         EXPECT_EQ(got.upgrade, w.upgrade);
         EXPECT_EQ(got.unlocked, w.unlocked);
     }
+    // Only Sword makes something: the rest are read as written but never offered.
     EXPECT_EQ(log.problems(),
-              (std::vector<std::string>{"Quantity count doesnt match amount of items in Short",
+              (std::vector<std::string>{"output of Bare: missing; the recipe is not offered",
+                                        "output of Short: missing; the recipe is not offered",
+                                        "Quantity count doesnt match amount of items in Short",
+                                        "output of Unsaid: missing; the recipe is not offered",
+                                        "output of Long: missing; the recipe is not offered",
                                         "Quantity count doesnt match amount of items in Long",
-                                        "Cannot find item Ghost", "invalid integer 'many'", "Cannot find item Ghost"}));
+                                        "Cannot find item Ghost",
+                                        "output of Odd: names no item; the recipe is not offered",
+                                        "invalid integer 'many'",
+                                        "Cannot find item Ghost",
+                                        "inputs of Odd: input 2 names no item; the recipe is not offered",
+                                        "quantity of Odd: 0 is out of 1..99; the recipe is not offered"}));
+    for (int r = 0; r < recipes.count; ++r) EXPECT_EQ(recipeRefused(recipes.entries[r]), r != 0) << r;
 
     log.clear();
     EXPECT_EQ(_recipeFind("Short"), 2);
@@ -159,7 +170,7 @@ TEST_F(QuestLoadTest, ObjectivesAndQuestsResolveTheirNames) {
     LogCapture log;
     load({{"items.ini", "[Gel]\nname = Slime Gel\n"},
           {"villagers.ini", "[Ada]\ntitle = Ada the Smith\n"},
-          {"recipes.ini", "[Woodsy]\n"},
+          {"recipes.ini", "[Woodsy]\noutput = Gel\n"},
           {"quest_objs.ini",
            "[meetAda]\nkind = talk\nnpc = Ada\n"
            "[meetNobody]\nkind = talk\nnpc = Nobody\n"

@@ -36,6 +36,13 @@ void slotTakeOne(InventorySlot& slot) {
     }
 }
 
+// An upgrade replaces the item it improves where it lies, so a worn sword
+// stays worn; but an output that stacks joins the stack of it already held
+// (or takes a slot as any gift does) rather than start a second one.
+bool improvedInPlace(const Recipe& r, const InventorySlot& improved) {
+    return improved.count == 1 && !itemStackable(r.output);
+}
+
 // The inputs are taken before the output is given, so a craft that found no
 // room for its output would eat the inputs and give nothing. This plays the
 // craft on the real inventory and puts everything back afterwards: taking
@@ -50,7 +57,7 @@ bool outputFits(const Recipe& r) {
         int s = _inventoryFindSlot(r.upgrade);
         if (s < 0) {
             fits = false;  // the inputs took the item to improve as well
-        } else if (playerInventory.slots[s].count == 1) {
+        } else if (improvedInPlace(r, playerInventory.slots[s])) {
             fits = true;  // the output takes the upgraded item's place
         } else {
             slotTakeOne(playerInventory.slots[s]);
@@ -66,6 +73,10 @@ bool outputFits(const Recipe& r) {
 void craftRefused(int recipe) {
     const Recipe* r = recipeAt(recipe);
     if (!r) return;
+    if (recipeRefused(*r)) {
+        noticePush("This cannot be made");
+        return;
+    }
     for (int i = 0; i < r->inputCount; ++i) {
         int s = _inventoryFindSlot(r->inputs[i]);
         int held = s < 0 ? 0 : playerInventory.slots[s].count;
@@ -114,7 +125,8 @@ void _craftOpen(EntityId station) {
     gameUi.recipeCount = 0;
     for (int r = 0; r < recipes.count && gameUi.recipeCount < kGameUiRecipeRows; ++r) {
         const Recipe& recipe = recipes.entries[r];
-        if (!recipe.unlocked) continue;
+        // One the loader refused is never shown.
+        if (!recipe.unlocked || recipe.refused) continue;
         // A recipe for another kind of station is not offered here.
         if (recipe.station[0] != '\0' && !spawnedFrom(station, recipe.station)) continue;
         gameUi.recipeList[gameUi.recipeCount++] = r;
@@ -150,7 +162,7 @@ void _shopOpen() {
 
 bool _craftCan(int recipe) {
     const Recipe* r = recipeAt(recipe);
-    if (!r) return false;
+    if (!r || recipeRefused(*r)) return false;
     for (int i = 0; i < r->inputCount; ++i) {
         int s = _inventoryFindSlot(r->inputs[i]);
         if (s < 0 || playerInventory.slots[s].count < r->inputQty[i]) return false;
@@ -168,9 +180,10 @@ void _craftDo(int recipe) {
         return;
     }
     InventorySlot& slot = playerInventory.slots[_inventoryFindSlot(r.upgrade)];
-    if (slot.count == 1) {
-        // Improved where it lies: still worn if it was.
+    if (improvedInPlace(r, slot)) {
+        // Still worn if it was, when the output is worn in the same place.
         slot.item = r.output;
+        if (slot.equipped != itemEquipSlot(r.output)) slot.equipped = EquipSlot_none;
         if (const Item* made = itemGet(r.output)) noticePush("Made %s", made->name);
         return;
     }

@@ -15,7 +15,8 @@ void _chestOpen(EntityId e);
 // The shop window with its fixed stock.
 void _shopOpen();
 
-// The player holds everything the recipe needs.
+// The player holds everything the recipe needs, and there is room for what
+// it makes; never for a recipe the data got wrong (recipeRefused).
 bool _craftCan(int recipe);
 // Crafts the recipe once (when _craftCan holds).
 void _craftDo(int recipe);
