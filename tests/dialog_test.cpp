@@ -199,7 +199,9 @@ TEST_F(DialogTest, LinesReadEveryKeyAndTheirDefaults) {
     EXPECT_STREQ(line("odd").message, "");
     EXPECT_EQ(std::string(line("later").message), std::string(127, 'w'));
 
-    EXPECT_EQ(log.problems(), (Texts{"Cannot find convo nowhere", "Cannot find item Pebble", "invalid integer '2x'",
+    EXPECT_EQ(log.problems(), (Texts{"Cannot find convo nowhere", "Cannot find item Pebble",
+                                     "give of odd: names no item; the line gives, takes and pays nothing",
+                                     "invalid integer '2x'",
                                      "Cannot find quest nope", "invalid integer 'lots'",
                                      "Cannot find recipe nothing"}));
     log.clear();

@@ -86,9 +86,28 @@ void readConvo(ConvoLine& line) {
         if (line.choiceCount > 1) logWarn("Multiple nexts but no choices specified");
         line.choiceCount = 0;
     }
-    line.give = dataName(f, name, "give");
-    line.remove = dataName(f, name, "remove");
+    // Each fault is told where it was read, so the warning names its key.
+    auto readItem = [&](const char* key) {
+        const char* written = dataValue(f, name, key);
+        int item = dataName(f, name, key);
+        if (written && !itemGet(item)) {
+            logWarn("%s of %s: names no item; the line gives, takes and pays nothing", key, name);
+            line.dealRefused = true;
+        }
+        return item;
+    };
+    line.give = readItem("give");
+    line.remove = readItem("remove");
     line.quantity = dataInt(f, name, "quantity");
+    // The quantity only counts on a line that gives or takes.
+    const KeyDesc& quantity = dataKey(f, "quantity");
+    bool deals = line.give != -1 || line.remove != -1 || line.dealRefused;
+    if (deals && (line.quantity < quantity.lo || line.quantity > quantity.hi)) {
+        logWarn("quantity of %s: %d is %s %lld; the line gives, takes and pays nothing", name, line.quantity,
+                line.quantity < quantity.lo ? "less than" : "more than",
+                line.quantity < quantity.lo ? quantity.lo : quantity.hi);
+        line.dealRefused = true;
+    }
     line.quest = dataName(f, name, "quest");
     line.bump = dataName(f, name, "bump");
     // Not a typo: a line that says nothing about crowns pays one.
@@ -181,11 +200,22 @@ int addCrowns(int purse, int crowns) {
     return static_cast<int>(sum);
 }
 
+// A deal the data got wrong, refused when it was loaded or filled in by
+// hand alike: a count below 1 would add what it should take, and a gift or
+// sale of no item would take the crowns for nothing.
+bool dealUnsound(const ConvoLine& line) {
+    if (line.dealRefused) return true;
+    if (line.give != -1 && !itemGet(line.give)) return true;
+    if (line.remove != -1 && !itemGet(line.remove)) return true;
+    return (line.give != -1 || line.remove != -1) && line.quantity < 1;
+}
+
 // Why a line's deal cannot be done now, or nullptr: a line that costs
 // crowns needs them in the purse, and what it sells must fit the bag. A
-// gift costs nothing, so a full bag only leaves it at the hero's feet.
+// gift costs nothing, so a full bag only leaves it at the hero's feet. A
+// deal the data got wrong is never done, so there is nothing to refuse.
 const char* dealRefusal(const ConvoLine& line) {
-    if (line.crowns >= 0) return nullptr;
+    if (line.crowns >= 0 || dealUnsound(line)) return nullptr;
     if (playerInventory.crowns < -static_cast<long long>(line.crowns)) return "Not enough crowns";
     if (line.give != -1 && itemGet(line.give) && !_inventoryFits(line.give, line.quantity)) return "Bag full";
     return nullptr;
@@ -233,8 +263,9 @@ void _convoApply() {
     // given and nothing paid.
     const char* refused = dealRefusal(*line);
     if (refused) noticePush("%s", refused);
-    if (line->give != -1 && !refused) giveOrDrop(line->give, line->quantity);
-    if (line->remove != -1) {
+    bool deal = !refused && !dealUnsound(*line);
+    if (line->give != -1 && deal) giveOrDrop(line->give, line->quantity);
+    if (line->remove != -1 && !dealUnsound(*line)) {
         int slot = _inventoryFindSlot(line->remove);
         int before = slot < 0 ? 0 : playerInventory.slots[slot].count;
         _inventoryRemove(line->remove, line->quantity);
@@ -245,7 +276,7 @@ void _convoApply() {
     if (line->quest != -1) _questBegin(line->quest);
     if (questAt(line->bump)) _questBump(line->bump);
     if (line->unlock >= 0 && line->unlock < recipes.count) _recipeUnlock(line->unlock);
-    if (!refused) {
+    if (deal) {
         int before = playerInventory.crowns;
         playerInventory.crowns = addCrowns(playerInventory.crowns, line->crowns);
         long long paid = static_cast<long long>(playerInventory.crowns) - before;

@@ -30,6 +30,9 @@ struct ConvoLine {
     int crowns;  // added to the purse when shown; may be negative
     bool endDemo;
     int unlock;  // recipe or -1
+    // The data named no item to give or take, or a quantity below 1: the
+    // line gives, takes and pays nothing (see loadDialog).
+    bool dealRefused;
 };
 
 enum DialogIcon : int { DialogIcon_none, DialogIcon_new, DialogIcon_handIn, DialogIcon_gray, DialogIcon_count };
@@ -57,7 +60,10 @@ extern Registry<ConvoLine, kMaxConvos> convos;
 extern Registry<DialogTrigger, kMaxDialogTriggers> dialogTriggers;
 
 // dlgconvos.ini, then dlgtrigger.ini; after items, recipes, villagers and
-// quests.
+// quests. A line whose "give" or "remove" names no item, or that gives or
+// takes a quantity below 1, is still said, but its deal is refused with a
+// warning naming the key: it gives, takes and pays nothing, so a sale of a
+// misspelt item takes no crowns and a negative count adds nothing.
 void loadDialog();
 
 // Index or -1 warning "Cannot find convo %s"; nullptr gives -1 quietly.
