@@ -83,6 +83,7 @@ protected:
         bag_ = saveText();
     }
     void TearDown() override {
+        problemsBegin({});  // the panel closed, for the tests that follow
         canvas_.reset();
         app = App{};
         dataForget();

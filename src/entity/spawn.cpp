@@ -148,7 +148,15 @@ void spawnItemDrop(int x, int y, int item) {
     if (e == 0) return;
     _componentEnsure<Collectible>(e, cCollectible)->item = item;
     const Item* it = itemGet(item);
-    _componentEnsure<Sprite>(e, cSprite)->sprite = it ? it->icon : -1;
+    // The item's icon, placed and bobbing as the prefab says.
+    auto* s = _componentEnsure<Sprite>(e, cSprite);
+    const Prefab& p = prefabs.entries[prefabFindOrWarn("item_drop")];
+    s->sprite = it ? it->icon : -1;
+    s->offsetX = p.spritex;
+    s->offsetY = p.spritey;
+    s->z = p.spritez;
+    s->bob = p.spriteBob;
+    s->bobDuration = p.bobDuration;
 }
 
 void spawnCrowns(int x, int y, int count) {

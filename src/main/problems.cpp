@@ -112,8 +112,8 @@ void checkerStart() {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string root = ".";
-    char* argv[] = {path.data(), root.data(), nullptr};
+    std::string assets = "--assets", root = ".";
+    char* argv[] = {path.data(), assets.data(), root.data(), nullptr};
     pid_t pid = -1;
     int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);

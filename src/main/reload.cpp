@@ -28,6 +28,7 @@
 #include "main/input.h"
 #include "main/log.h"
 #include "main/problems.h"
+#include "platform/files.h"
 #include "rpg/dialog.h"
 #include "rpg/game_state.h"
 #include "rpg/gameui.h"
@@ -174,10 +175,17 @@ void destroyTexturesNotIn(const SpriteImagesT& gone, SDL_Texture* goneFont,
 
 // --- the files' contents, to tell whether the map must be placed again -----
 
+// A map is a few hundred kilobytes; the digest reads no more than the
+// reader would.
+constexpr long long kDigestMaxBytes = 64LL << 20;
+
+// 0 for a file that is not there, not a regular file, or too large: the
+// loaders refuse those alike.
 uint64_t fileDigest(const char* path) {
     uint64_t h = 0xcbf29ce484222325ull;
-    FILE* f = fopen(path, "rb");
-    if (!f) return 0;
+    DataFile data = platformOpenDataFile(path, kDigestMaxBytes);
+    if (data.refusal != FileRefusal_none) return 0;
+    FILE* f = data.file;
     char buffer[1 << 15];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {

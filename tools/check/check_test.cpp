@@ -596,7 +596,7 @@ struct ProgramRun {
 
 // Runs the checker on `root` with its standard output into a pipe read to
 // the end.
-ProgramRun runProgram(const std::string& root) {
+ProgramRun runProgram(const std::string& root, const char* option = nullptr) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     pid_t pid = fork();
@@ -604,7 +604,11 @@ ProgramRun runProgram(const std::string& root) {
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        execl(VH_CHECK_PROGRAM, VH_CHECK_PROGRAM, root.c_str(), static_cast<char*>(nullptr));
+        if (option) {
+            execl(VH_CHECK_PROGRAM, VH_CHECK_PROGRAM, option, root.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(VH_CHECK_PROGRAM, VH_CHECK_PROGRAM, root.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(fds[1]);
@@ -629,6 +633,16 @@ TEST(CheckProgram, ExitStatus) {
         ProgramRun run = runProgram(tree.root().string());
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
         EXPECT_EQ(run.out, "assets/prefabs.ini:" + std::to_string(line) + ": slime: hp: invalid integer 'six'\n");
+    }
+    {
+        // The running game leaves the player's config.ini out.
+        Tree tree;
+        std::ofstream(tree.root() / "config.ini") << "[Display]\ndisplayMode = 2abc\n";
+        ProgramRun all = runProgram(tree.root().string());
+        EXPECT_TRUE(WIFEXITED(all.status) && WEXITSTATUS(all.status) == 1);
+        ProgramRun assets = runProgram(tree.root().string(), "--assets");
+        EXPECT_TRUE(WIFEXITED(assets.status) && WEXITSTATUS(assets.status) == 0);
+        EXPECT_EQ(assets.out, "varnholde_check: the data has no problem\n");
     }
     {
         ProgramRun run = runProgram((fs::temp_directory_path() / "vhcheck.no.such.root").string());

@@ -1,7 +1,9 @@
-// varnholde_check [ROOT]                 checks the data below ROOT (default:
+// varnholde_check [--assets] [ROOT]      checks the data below ROOT (default:
 //                                        the working directory); one line
 //                                        per problem, each written out and
-//                                        flushed as it is found
+//                                        flushed as it is found; --assets
+//                                        leaves config.ini out (the running
+//                                        game asks so)
 // varnholde_check --doc FILE             writes the data reference to FILE
 // varnholde_check --doc-check FILE       exit 1 unless FILE is the reference
 //                                        as the game's description writes it
@@ -29,7 +31,7 @@
 namespace {
 
 int usage() {
-    fprintf(stderr, "usage: varnholde_check [ROOT] | --doc FILE | --doc-check FILE\n");
+    fprintf(stderr, "usage: varnholde_check [--assets] [ROOT] | --doc FILE | --doc-check FILE\n");
     return 2;
 }
 
@@ -98,6 +100,13 @@ int main(int argc, char** argv) {
                 argv[2]);
         return 1;
     }
+    // The running game asks about its data alone: config.ini is the
+    // player's, and says what it says at start.
+    bool assetsOnly = argc >= 2 && strcmp(argv[1], "--assets") == 0;
+    if (assetsOnly) {
+        argv += 1;
+        argc -= 1;
+    }
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) return usage();
     reportFd = dup(1);
     if (reportFd < 0) reportFd = 1;
@@ -106,6 +115,7 @@ int main(int argc, char** argv) {
     bool checked = vh::checkData(
         argc == 2 ? argv[1] : ".",
         [&](const vh::Problem& p) {
+            if (assetsOnly && p.file == "config.ini") return;
             count += 1;
             writeLine(vh::problemText(p));
         },
