@@ -556,7 +556,11 @@ int watchFrames = 0;
 
 bool dataFilesChanged() { return !sameFiles(filesSeen, filesNow()); }
 
-void dataFilesNoted() { filesSeen = filesNow(); }
+void dataFilesNoted() {
+    // Only the watch compares the files; a game that does not watch (the
+    // headless runs, the fuzzers) does not walk the folder.
+    if (config.watchData) filesSeen = filesNow();
+}
 
 void dataMapNoted() { mapPlaced = mapDigestNow(); }
 
@@ -566,7 +570,6 @@ ReloadResult dataReload() {
     // A game whose map could not be placed has no hero yet: the map that
     // now reads is placed like any other change.
     bool inGame = app._state2 == MainState_game;
-    filesSeen = filesNow();
     MapDigest mapNow = mapDigestNow();
     bool mapChanged = inGame && (!(mapNow == mapPlaced) || region.width == 0);
 
