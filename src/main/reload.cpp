@@ -567,6 +567,7 @@ void dataMapNoted() { mapPlaced = mapDigestNow(); }
 ReloadResult dataReload() {
     auto start = std::chrono::steady_clock::now();
     ReloadResult result;
+    dataFilesNoted();
     // A game whose map could not be placed has no hero yet: the map that
     // now reads is placed like any other change.
     bool inGame = app._state2 == MainState_game;
