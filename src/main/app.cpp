@@ -49,6 +49,7 @@ void loaderRunStep(int step) {
             break;  // only costs a frame
         case 2:
             dataLoadAll();
+            regionPrepare(2);
             dataFilesNoted();
             problemsBegin({});
             // The frame runs as long as loading takes; a quit asked for

@@ -273,7 +273,14 @@ void gameStart() {
     regionLoad(2);
 }
 
-void regionLoad(int number) {
+void regionLoad(int number) { regionRead(number, true); }
+
+void regionPrepare(int number) {
+    regionRead(number, false);
+    regionEmpty();
+}
+
+void regionRead(int number, bool spawn) {
     // Every load starts from nothing: a layer kept from an earlier map would
     // not fit the new one's size.
     regionEmpty();
@@ -306,7 +313,9 @@ void regionLoad(int number) {
         } else if (mode == 1) {
             continue;
         } else if (layer.type == "objectgroup") {
-            for (const TiledObject& object : layer.objects) objectSpawn(object);
+            if (spawn) {
+                for (const TiledObject& object : layer.objects) objectSpawn(object);
+            }
         } else {
             logWarn("Ignoring layer %s", layer.name.c_str());
         }

@@ -81,6 +81,13 @@ void regionClear();
 // Loads region `number`. When the map cannot be read, prints "failed to load
 // region %d" on standard output and leaves the region empty.
 void regionLoad(int number);
+// Reads region `number` and builds what the map's loading builds (the
+// parsed map, the wall grid, outlines, areas), without placing a thing, then
+// empties it again: the next regionLoad of the same files finds it all
+// made, so entering a game costs no time. The loading screen does it.
+void regionPrepare(int number);
+// The two in one: placing the map's objects or not.
+void regionRead(int number, bool spawn);
 
 // Tiles per row of the tileset image in the current mode.
 int regionTilesPerRow();
