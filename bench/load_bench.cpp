@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "audio/audio.h"
 #include "data/ini.h"
 #include "gfx/font.h"
 #include "gfx/sprite.h"
@@ -28,10 +30,48 @@ void releaseTextures() {
     vh::dataForget();
 }
 
-// Every data file in its order, then the map the way a new game reads it.
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The first load: every data file in its order, then the map the way a new
+// game reads it, with no file read before (what the round before read and
+// decoded is dropped). The music goes on decoding on its own thread after
+// the load returns; music_ready_ms is the time from the start of the load
+// until the last piece is ready, waited for outside the timing.
 void BM_LoadShippedDataAndMap(benchmark::State& state) {
     vh::bench::sceneLoad();
+    vh::audioWaitDecoded();
     releaseTextures();
+    vh::audioForgetFiles();
+    double ready = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        vh::dataLoadAll();
+        vh::gameStateReset();
+        vh::regionLoad(2);
+        benchmark::DoNotOptimize(vh::region.width);
+        state.PauseTiming();
+        vh::audioWaitDecoded();
+        ready += msSince(start);
+        releaseTextures();
+        vh::audioForgetFiles();
+        state.ResumeTiming();
+    }
+    state.counters["music_ready_ms"] = benchmark::Counter(ready, benchmark::Counter::kAvgIterations);
+    vh::dataLoadAll();
+    vh::audioWaitDecoded();
+}
+BENCHMARK(BM_LoadShippedDataAndMap)->Unit(benchmark::kMillisecond);
+
+// A reload: the same, with every sound and piece of music read and decoded
+// by the load before and unchanged since, as when F5 is pressed or a data
+// file other than a sound is saved.
+void BM_ReloadShippedDataAndMap(benchmark::State& state) {
+    vh::bench::sceneLoad();
+    vh::audioWaitDecoded();
+    releaseTextures();
+    int decoded = vh::audioFilesDecoded();
     for (auto _ : state) {
         vh::dataLoadAll();
         vh::gameStateReset();
@@ -41,9 +81,10 @@ void BM_LoadShippedDataAndMap(benchmark::State& state) {
         releaseTextures();
         state.ResumeTiming();
     }
+    if (vh::audioFilesDecoded() != decoded) state.SkipWithError("a reload decoded files that did not change");
     vh::dataLoadAll();
 }
-BENCHMARK(BM_LoadShippedDataAndMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReloadShippedDataAndMap)->Unit(benchmark::kMillisecond);
 
 // The map alone, on loaded data: what every new game reads.
 void BM_LoadMap(benchmark::State& state) {

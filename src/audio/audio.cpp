@@ -3,11 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -24,11 +27,8 @@ RegionMusic regionMusic = {-1, 0, {}, {}, -2};
 
 namespace {
 
-// The decoded samples of every entry, in the mixer's own format, and the
-// mixer's record of each. They live as long as the program (reloading the
-// data reuses them), so nothing the mixer may still be reading is freed.
-int16_t* soundPcm[kMaxSounds];
-int16_t* musicPcm[kMaxMusic];
+// The mixer's record of each entry, pointing at the samples its file
+// decoded to (see "what the files hold" below).
 Mix_Chunk soundChunk[kMaxSounds];
 Mix_Chunk musicChunk[kMaxMusic];
 // When each sound last started: the same sound started again within a few
@@ -51,21 +51,34 @@ struct Player {
     int track;         // music index, -1 for none
     int soundVolume;   // the mixer's 0..128
     int musicVolume;
+    int waiting;       // the track asked for while its file was still being decoded, or -1
 };
-Player player = {false, 0, -1, MIX_MAX_VOLUME, MIX_MAX_VOLUME};
+Player player = {false, 0, -1, MIX_MAX_VOLUME, MIX_MAX_VOLUME, -1};
+
+// The decoder thread starts a piece that was asked for before it was ready,
+// so the music's side of the player (open, musicChannel, track, waiting,
+// musicVolume) and the mixer's music channels change under this lock. Only
+// the main thread writes `track`, `open` and the volumes, and may read them
+// without it. A spin: it is held for a few mixer calls at most, and a forked
+// child can simply let go of it.
+std::atomic<bool> playerBusy{false};
+class PlayerLock {
+public:
+    PlayerLock() {
+        while (playerBusy.exchange(true, std::memory_order_acquire)) sched_yield();
+    }
+    ~PlayerLock() { playerBusy.store(false, std::memory_order_release); }
+    PlayerLock(const PlayerLock&) = delete;
+    PlayerLock& operator=(const PlayerLock&) = delete;
+};
 
 // A process forked while the device was open (the tests run games in child
 // processes) has the mixer's state but not its thread, and may have a copy
 // of a lock that thread held at that moment: it runs silent and never
-// touches the mixer.
+// touches the mixer. The decoder thread stays behind too (see afterFork).
 bool forkedAway = false;
-void forgetDeviceInChild() {
-    if (!player.open) return;
-    forkedAway = true;
-    player.open = false;
-    player.track = -1;
-}
-[[maybe_unused]] const int forkWatch = pthread_atfork(nullptr, nullptr, forgetDeviceInChild);
+void afterFork();
+[[maybe_unused]] const int forkWatch = pthread_atfork(nullptr, nullptr, afterFork);
 
 // ---- decoding --------------------------------------------------------------
 
@@ -178,8 +191,7 @@ struct Memory {
     size_t n, at;
 };
 
-void decodeOgg(const uint8_t* d, size_t n, Decoded& out) {
-    Memory mem{d, n, 0};
+ov_callbacks memoryCallbacks() {
     ov_callbacks cb{};
     cb.read_func = [](void* ptr, size_t size, size_t count, void* src) -> size_t {
         Memory* m = static_cast<Memory*>(src);
@@ -198,74 +210,236 @@ void decodeOgg(const uint8_t* d, size_t n, Decoded& out) {
         return 0;
     };
     cb.tell_func = [](void* src) -> long { return long(static_cast<Memory*>(src)->at); };
+    return cb;
+}
+
+// What an Ogg Vorbis stream's headers say, read without decoding any of it:
+// its layout, and the length it declares (the position of its last page).
+// That is all the load checks; the samples may come later.
+struct OggHeader {
+    int channels = 0;
+    long rate = 0;
+    long long frames = 0;  // at the stream's own rate
+    int samples = 0;       // the same length in the mixer's format
+    const char* why = nullptr;
+};
+
+OggHeader oggHeader(const uint8_t* d, size_t n) {
+    OggHeader h;
+    Memory mem{d, n, 0};
     OggVorbis_File vf;
-    if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) != 0) {
-        out.why = "is not an Ogg Vorbis file the game can read";
-        return;
+    if (ov_open_callbacks(&mem, &vf, nullptr, 0, memoryCallbacks()) != 0) {
+        h.why = "is not an Ogg Vorbis file the game can read";
+        return h;
     }
     vorbis_info* info = ov_info(&vf, -1);
-    int channels = info ? info->channels : 0;
-    long rate = info ? info->rate : 0;
-    if (channels < 1 || channels > 8 || rate < 4000 || rate > 192000) {
-        ov_clear(&vf);
-        out.why = "is a kind of Ogg Vorbis the game cannot play";
-        return;
+    h.channels = info ? info->channels : 0;
+    h.rate = info ? info->rate : 0;
+    h.frames = ov_pcm_total(&vf, -1);
+    ov_clear(&vf);
+    // Asked here, on the loading thread, before any decoding needs the
+    // conversion: SDL picks its converters on the first call.
+    SDL_AudioCVT cvt;
+    if (h.channels < 1 || h.channels > 8 || h.rate < 4000 || h.rate > 192000 ||
+        SDL_BuildAudioCVT(&cvt, AUDIO_S16LSB, Uint8(h.channels), int(h.rate), AUDIO_S16SYS, 1, kAudioRate) < 0) {
+        h.why = "is a kind of Ogg Vorbis the game cannot play";
+    } else if (h.frames > (long long)h.rate * kAudioMaxSeconds) {
+        h.why = "lasts longer than 90 seconds";
+    } else if (h.frames <= 0 || h.frames * kAudioRate / h.rate <= 0) {
+        h.why = "has no sound in it";
+    } else {
+        h.samples = int(h.frames * kAudioRate / h.rate);
     }
-    const size_t most = size_t(rate) * kAudioMaxSeconds * size_t(channels);
+    return h;
+}
+
+// The samples of a stream whose header passed, up to the length it
+// declared: a stream that runs on past it is cut there, so that what the
+// load counted against the limits is what plays. False, with nothing
+// decoded, when `stop` was raised meanwhile.
+bool decodeOgg(const uint8_t* d, size_t n, const OggHeader& h, Decoded& out, const std::atomic<bool>* stop) {
+    Memory mem{d, n, 0};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&mem, &vf, nullptr, 0, memoryCallbacks()) != 0) {
+        out.why = "is not an Ogg Vorbis file the game can read";
+        return true;
+    }
+    const size_t want = size_t(h.frames) * size_t(h.channels);
     Samples raw;
-    // The length the stream declares, when it declares one it may have,
-    // sizes the buffer at once; it still grows when the stream is longer.
-    ogg_int64_t declared = ov_pcm_total(&vf, -1);
-    if (declared > 0 && size_t(declared) <= most / size_t(channels)) raw.reserve(size_t(declared) * size_t(channels));
-    constexpr size_t kChunk = 4096;  // samples asked for at a time
+    bool damaged = false, full = !raw.reserve(want);
     int section = 0;
-    bool tooLong = false, damaged = false, full = false;
-    for (;;) {
-        if (raw.capacity - raw.count < kChunk && !raw.reserve(std::max(raw.capacity * 2, raw.count + kChunk))) {
-            full = true;
-            break;
+    while (!full && raw.count < want) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            ov_clear(&vf);
+            return false;
         }
         char* at = reinterpret_cast<char*>(raw.data + raw.count);
-        long got = ov_read(&vf, at, int(std::min(raw.capacity - raw.count, size_t(1) << 20) * 2), 0, 2, 1, &section);
+        long got = ov_read(&vf, at, int(std::min(want - raw.count, size_t(1) << 16) * 2), 0, 2, 1, &section);
         if (got == OV_HOLE) continue;  // a gap in the stream; what follows still plays
         if (got < 0) damaged = true;
         if (got <= 0) break;
         // A chained stream may change its layout midway; only the first counts.
         vorbis_info* now = ov_info(&vf, -1);
-        if (!now || now->channels != channels || now->rate != rate) break;
-        if (raw.count + size_t(got) / 2 > most) {
-            tooLong = true;
-            break;
-        }
+        if (!now || now->channels != h.channels || now->rate != h.rate) break;
         raw.count += size_t(got) / 2;
     }
     ov_clear(&vf);
-    if (tooLong) {
-        out.why = "lasts longer than 90 seconds";
-        return;
-    }
     if (raw.empty() || full) {
         out.why = damaged ? "is damaged" : "has no sound in it";
-        return;
+        return true;
     }
-    raw.count -= raw.count % size_t(channels);
-    if (!convert(raw, raw.count * 2, AUDIO_S16LSB, channels, int(rate), out)) {
+    raw.count -= raw.count % size_t(h.channels);
+    if (!convert(raw, raw.count * 2, AUDIO_S16LSB, h.channels, int(h.rate), out)) {
         out.pcm.clear();
         out.why = "is a kind of Ogg Vorbis the game cannot play";
     }
+    return true;
 }
 
-Decoded decodeFile(const char* path) {
-    Decoded out;
+// Gives back the room a conversion left unused (a stereo piece at 44.1 kHz
+// decodes into four times the room its samples keep).
+void fitted(Decoded& d) {
+    if (d.why || d.pcm.capacity <= d.pcm.count + d.pcm.count / 8) return;
+    if (void* kept = realloc(d.pcm.data, std::max<size_t>(d.pcm.count, 1) * sizeof(int16_t))) {
+        d.pcm.data = static_cast<int16_t*>(kept);
+        d.pcm.capacity = std::max<size_t>(d.pcm.count, 1);
+    }
+}
+
+// ---- what the files hold ---------------------------------------------------
+//
+// Each file an entry names is read once and kept as its samples, or as the
+// reason it cannot be played, with what the file system said of it then. A
+// reload that finds the file as it was (same path, device, inode, size,
+// modification and change times) reuses the samples without reading it; a
+// file that changed is read and decoded again. Entries naming the same file
+// share its samples. A file no entry names any more is let go at the end of
+// the load, so memory stays as it is over any number of reloads.
+//
+// Samples are freed only while a load of their kind runs, after every
+// channel was halted and the decoder thread stopped: nothing the mixer or
+// the decoder may still be reading is ever freed.
+//
+// Music in Ogg Vorbis is decoded on a thread of its own. The load reads the
+// file and checks its header at once, so a file that cannot be played is
+// still a warning at load, and the length the stream declares is what
+// counts against the limits; then the file waits in the queue. The thread
+// decodes the queue in order, the piece the player waits for first, and
+// starts that piece when it is ready. What only decoding finds wrong is
+// told by the main thread at its next call here that looks (collect): the
+// log is not for two threads. Sounds, and music in WAV, are decoded during
+// the load: they are short, and an effect must play when asked.
+
+constexpr int kPathSize = kIniValueSize + 32;
+
+enum SourceState : int {
+    Source_none,      // a free record
+    Source_queued,    // read and checked; waits for the decoder thread
+    Source_decoding,  // in the decoder thread's hands
+    Source_ready,     // pcm holds the samples
+    Source_failed,    // why says what is wrong
+};
+
+struct FileStamp {
+    dev_t device;
+    ino_t inode;
+    long long size, modifiedNs, changedNs;
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct Source {
+    char path[kPathSize];  // "" for a free record
+    FileStamp stamp;
+    std::atomic<int> state;
+    int samples;      // the length entries of this file register
+    int16_t* pcm;     // ready: the samples, in the mixer's format
+    size_t count;
+    const char* why;  // failed
+    bool told;        // failed: the warning was given
+    bool used;        // named by the load under way, or the last one
+    // Queued or decoding: the file's bytes and what its header said. Only
+    // the main thread frees them, once the decoder is done with them.
+    uint8_t* bytes;
+    size_t byteCount;
+    OggHeader header;
+};
+
+// Twice the entries: while a load runs, the files of the load before are
+// still held beside the ones it reads.
+template <int N>
+struct Sources {
+    Source records[2 * N];
+    int of[N];  // each entry's record, -1 for one that plays nothing
+};
+Sources<kMaxMusic> musicFiles;
+Sources<kMaxSounds> soundFiles;
+
+std::atomic<int> filesDecoded{0};
+
+void sourceClear(Source& s) {
+    free(s.pcm);
+    free(s.bytes);
+    s.path[0] = '\0';
+    s.stamp = FileStamp{};
+    s.state.store(Source_none, std::memory_order_relaxed);
+    s.samples = 0;
+    s.pcm = nullptr;
+    s.count = 0;
+    s.why = nullptr;
+    s.told = false;
+    s.used = false;
+    s.bytes = nullptr;
+    s.byteCount = 0;
+    s.header = OggHeader{};
+}
+
+// The result of decoding, into the record; the samples change hands.
+void sourceTake(Source& s, Decoded& d) {
+    fitted(d);
+    if (d.why) {
+        s.why = d.why;
+        return;
+    }
+    s.pcm = d.pcm.data;
+    s.count = d.pcm.count;
+    d.pcm.data = nullptr;
+    d.pcm.count = d.pcm.capacity = 0;
+}
+
+// The record of the file at `path` as it is now: the one kept when the file
+// did not change since it was read, else one filled from the file read now
+// (decoded; music in Ogg Vorbis, when `later`, checked and queued).
+// nullptr with *why for a file that cannot be opened or is empty.
+template <int N>
+Source* sourceFor(Sources<N>& t, const char* path, bool later, const char** why) {
     DataFile f = platformOpenDataFile(path, kAudioMaxFileBytes);
-    if (f.refusal == FileRefusal_missing) out.why = "is missing";
-    else if (f.refusal == FileRefusal_notRegular) out.why = "is not a regular file";
-    else if (f.refusal == FileRefusal_tooLarge) out.why = "is larger than 4 MiB";
-    if (out.why) return out;
+    if (f.refusal == FileRefusal_missing) *why = "is missing";
+    else if (f.refusal == FileRefusal_notRegular) *why = "is not a regular file";
+    else if (f.refusal == FileRefusal_tooLarge) *why = "is larger than 4 MiB";
+    if (*why) return nullptr;
+    int fd = fileno(f.file);
+    struct stat st {};
+    fstat(fd, &st);
+    FileStamp stamp{st.st_dev, st.st_ino, (long long)st.st_size,
+                    (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                    (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+    Source* same = nullptr;
+    Source* unused = nullptr;
+    for (Source& s : t.records) {
+        if (s.path[0] == '\0') {
+            if (!unused) unused = &s;
+        } else if (strcmp(s.path, path) == 0) {
+            same = &s;
+            break;
+        }
+    }
+    if (same && same->stamp == stamp && same->state.load(std::memory_order_relaxed) != Source_none) {
+        fclose(f.file);
+        return same;
+    }
     // Read in one go, past the stream's buffering: the whole file is wanted.
     uint8_t* bytes = static_cast<uint8_t*>(malloc(size_t(f.size > 0 ? f.size : 1)));
     size_t got = 0;
-    int fd = fileno(f.file);
     while (bytes && (long long)got < f.size) {
         ssize_t n = read(fd, bytes + got, size_t(f.size) - got);
         if (n < 0 && errno == EINTR) continue;
@@ -273,69 +447,296 @@ Decoded decodeFile(const char* path) {
         got += size_t(n);
     }
     fclose(f.file);
-    if (got == 0) out.why = "is empty";
-    else if (got >= 4 && memcmp(bytes, "RIFF", 4) == 0) decodeWav(bytes, got, out);
-    else if (got >= 4 && memcmp(bytes, "OggS", 4) == 0) decodeOgg(bytes, got, out);
-    else out.why = "is neither a WAV nor an Ogg Vorbis file";
+    Source* s = same ? same : unused;
+    if (got == 0 || !s) {
+        free(bytes);
+        *why = got == 0 ? "is empty" : "is one file too many";
+        return nullptr;
+    }
+    // An older version of the file: nothing plays it while a load runs.
+    sourceClear(*s);
+    snprintf(s->path, sizeof s->path, "%s", path);
+    s->stamp = stamp;
+    Decoded d;
+    if (got >= 4 && memcmp(bytes, "RIFF", 4) == 0) {
+        decodeWav(bytes, got, d);
+    } else if (got >= 4 && memcmp(bytes, "OggS", 4) == 0) {
+        OggHeader h = oggHeader(bytes, got);
+        if (h.why) {
+            d.why = h.why;
+        } else if (later) {
+            s->bytes = bytes;
+            s->byteCount = got;
+            s->header = h;
+            s->samples = h.samples;
+            s->state.store(Source_queued, std::memory_order_relaxed);
+            return s;
+        } else {
+            decodeOgg(bytes, got, h, d, nullptr);
+        }
+    } else {
+        d.why = "is neither a WAV nor an Ogg Vorbis file";
+    }
     free(bytes);
-    if (!out.why && out.pcm.empty()) out.why = "has no sound in it";
-    return out;
+    if (!d.why && d.pcm.empty()) d.why = "has no sound in it";
+    filesDecoded.fetch_add(1, std::memory_order_relaxed);
+    sourceTake(*s, d);
+    s->samples = int(s->count);
+    s->state.store(d.why ? Source_failed : Source_ready, std::memory_order_relaxed);
+    return s;
 }
 
-// Reads the entry's source into its slot; warns once naming the file and
-// the entry when there is nothing to play.
-template <int File>
-int loadSource(const char* name, const char* kind, const char* folder, int16_t*& pcm, Mix_Chunk& chunk) {
-    chunk = Mix_Chunk{0, nullptr, 0, MIX_MAX_VOLUME};
+template <int N>
+void sourcesBegin(Sources<N>& t) {
+    for (Source& s : t.records) s.used = false;
+}
+
+// Lets go of the files the load did not name.
+template <int N>
+void sourcesEnd(Sources<N>& t, int count) {
+    for (Source& s : t.records) {
+        if (s.path[0] != '\0' && !s.used) sourceClear(s);
+    }
+    for (int i = count; i < N; ++i) t.of[i] = -1;
+}
+
+// ---- the decoder thread ----------------------------------------------------
+//
+// Started by the load that queued music; stopped at its next piece of work
+// before a load looks at the records or the device closes. Once asked to
+// stop and joined, every record is queued, ready or failed, none in its
+// hands. The thread's handle is the main thread's alone.
+
+struct Decoder {
+    pthread_t thread;
+    bool running;
+    bool held;  // tools and tests: nothing starts it
+};
+Decoder decoder = {};
+std::atomic<bool> decoderStop{false};
+std::atomic<int> decoderWanted{-1};  // the record the player waits for
+
+void musicStart(int index);
+
+// Every queued record, the wanted one first, until none is left or the
+// thread is asked to stop.
+void* decodeQueued(void*) {
+    for (;;) {
+        if (decoderStop.load(std::memory_order_relaxed)) return nullptr;
+        int pick = -1;
+        int wanted = decoderWanted.load(std::memory_order_relaxed);
+        if (wanted >= 0 && musicFiles.records[wanted].state.load(std::memory_order_acquire) == Source_queued) {
+            pick = wanted;
+        }
+        for (int i = 0; pick < 0 && i < 2 * kMaxMusic; ++i) {
+            if (musicFiles.records[i].state.load(std::memory_order_acquire) == Source_queued) pick = i;
+        }
+        if (pick < 0) return nullptr;
+        Source& s = musicFiles.records[pick];
+        s.state.store(Source_decoding, std::memory_order_relaxed);
+        Decoded d;
+        if (!decodeOgg(s.bytes, s.byteCount, s.header, d, &decoderStop)) {
+            s.state.store(Source_queued, std::memory_order_release);
+            return nullptr;
+        }
+        if (!d.why && d.pcm.empty()) d.why = "has no sound in it";
+        filesDecoded.fetch_add(1, std::memory_order_relaxed);
+        PlayerLock lock;
+        sourceTake(s, d);
+        s.state.store(d.why ? Source_failed : Source_ready, std::memory_order_release);
+        int waiting = player.waiting;
+        if (waiting >= 0 && musicFiles.of[waiting] == pick) {
+            player.waiting = -1;
+            if (!d.why && player.open) musicStart(waiting);
+        }
+    }
+}
+
+bool anyQueued() {
+    for (const Source& s : musicFiles.records) {
+        if (s.state.load(std::memory_order_relaxed) == Source_queued) return true;
+    }
+    return false;
+}
+
+void decoderStart() {
+    if (decoder.running || decoder.held || !anyQueued()) return;
+    decoderStop.store(false);
+    if (pthread_create(&decoder.thread, nullptr, decodeQueued, nullptr) == 0) {
+        decoder.running = true;
+    } else {
+        decodeQueued(nullptr);  // no thread to be had: the work is done here and now
+    }
+}
+
+// Waits for the thread: stopped at once, or when `finish`, once the queue
+// is empty.
+void decoderJoin(bool finish) {
+    if (!decoder.running) return;
+    if (!finish) decoderStop.store(true);
+    pthread_join(decoder.thread, nullptr);
+    decoder.running = false;
+    decoderStop.store(false);
+}
+
+// The child of a fork has no decoder thread, nor may it join the parent's:
+// what the thread had in hand goes back to the queue (its bytes are whole,
+// only the main thread frees them) and the next call here that looks starts
+// a thread of the child's own. The child lets go of the player's lock, and
+// runs silent when the device was open.
+void afterFork() {
+    playerBusy.store(false);
+    decoder.running = false;
+    decoderStop.store(false);
+    for (Source& s : musicFiles.records) {
+        if (s.state.load(std::memory_order_relaxed) == Source_decoding) s.state.store(Source_queued);
+    }
+    player.waiting = -1;
+    if (!player.open) return;
+    forkedAway = true;
+    player.open = false;
+    player.track = -1;
+}
+
+// The main thread's look at what the decoder finished: the bytes it no
+// longer needs are freed, and a file it found it cannot play is one warning
+// for each entry naming it, which from then on plays nothing. Starts the
+// decoder again where none runs and work waits (a forked child, a load cut
+// short, a device closed and opened again).
+void collect() {
+    decoderStart();
+    for (int r = 0; r < 2 * kMaxMusic; ++r) {
+        Source& s = musicFiles.records[r];
+        int state = s.state.load(std::memory_order_acquire);
+        if (state != Source_ready && state != Source_failed) continue;
+        if (s.bytes) {
+            free(s.bytes);
+            s.bytes = nullptr;
+        }
+        if (state != Source_failed || s.told) continue;
+        s.told = true;
+        DataReading was = dataReading;
+        for (int i = 0; i < music.count; ++i) {
+            if (musicFiles.of[i] != r) continue;
+            dataReading = DataReading{DataFile_music, music.entries[i].name, "source"};
+            logWarn("Music %s plays nothing: %s %s", music.entries[i].name, s.path, s.why);
+            music.entries[i].samples = 0;
+        }
+        dataReading = was;
+    }
+}
+
+// Finds the entry's file for its slot; warns once naming the file and the
+// entry when there is nothing to play. Returns the entry's length.
+template <int File, int N>
+int loadSource(const char* name, const char* kind, const char* folder, Sources<N>& t, int slot, bool later) {
+    t.of[slot] = -1;
     const char* source = dataValue(File, name, "source");
     if (!source) {
         logWarn("Missing source for %s", name);
         return 0;
     }
-    char path[kIniValueSize + 32];
+    char path[kPathSize];
     snprintf(path, sizeof path, "assets/%s/%s", folder, source);
-    Decoded d = decodeFile(path);
-    if (!d.why && decodedSamples() + (long long)d.pcm.count > kAudioMaxTotalSeconds * kAudioRate) {
-        d.why = "would pass the 10 minutes all sounds and music may last together";
+    const char* why = nullptr;
+    Source* s = sourceFor(t, path, later, &why);
+    if (s && s->state.load(std::memory_order_relaxed) == Source_failed) {
+        why = s->why;
+        s->told = true;
+        s->used = true;  // kept, so that an unchanged broken file is not read again
+    } else if (s && decodedSamples() + (long long)s->samples > kAudioMaxTotalSeconds * kAudioRate) {
+        why = "would pass the 10 minutes all sounds and music may last together";
     }
-    if (d.why) {
-        logWarn("%s %s plays nothing: %s %s", kind, name, path, d.why);
+    if (why) {
+        logWarn("%s %s plays nothing: %s %s", kind, name, path, why);
         return 0;
     }
-    void* grown = realloc(pcm, d.pcm.count * sizeof(int16_t));
-    if (!grown) return 0;
-    pcm = static_cast<int16_t*>(grown);
-    memcpy(pcm, d.pcm.data, d.pcm.count * sizeof(int16_t));
-    chunk.abuf = reinterpret_cast<Uint8*>(pcm);
-    chunk.alen = Uint32(d.pcm.count * sizeof(int16_t));
-    return int(d.pcm.count);
+    s->used = true;
+    t.of[slot] = int(s - t.records);
+    return s->samples;
 }
 
-// The mixer must let go of every buffer before a reload rewrites them.
+// The mixer must let go of every buffer before a load frees any.
 void stopEverything() {
+    PlayerLock lock;
     if (player.open) Mix_HaltChannel(-1);
     player.track = -1;
+    player.waiting = -1;
+}
+
+// With the player's lock: the piece at `index`, whose samples are ready,
+// fades in on the music's channel.
+void musicStart(int index) {
+    const Source& s = musicFiles.records[musicFiles.of[index]];
+    musicChunk[index] = Mix_Chunk{0, reinterpret_cast<Uint8*>(s.pcm), Uint32(s.count * sizeof(int16_t)), MIX_MAX_VOLUME};
+    Mix_Volume(player.musicChannel, player.musicVolume);
+    Mix_FadeInChannelTimed(player.musicChannel, &musicChunk[index], -1, kMusicFadeMs, -1);
 }
 
 }  // namespace
 
 void loadMusic() {
+    // The decoder lets go of the records before the load looks at them.
+    decoderJoin(false);
     stopEverything();
     dataReadingFile(DataFile_music);
+    sourcesBegin(musicFiles);
     registryLoad("music.ini", music, "Max music exceeded", [](MusicDef& m, const char* name) {
         int i = int(&m - music.entries);
-        m.samples = loadSource<DataFile_music>(name, "Music", "music", musicPcm[i], musicChunk[i]);
+        m.samples = loadSource<DataFile_music>(name, "Music", "music", musicFiles, i, true);
     });
+    sourcesEnd(musicFiles, music.count);
+    decoderStart();
 }
 
 void loadSounds() {
     stopEverything();
     dataReadingFile(DataFile_sounds);
+    sourcesBegin(soundFiles);
     registryLoad("sounds.ini", sounds, "Max sounds exceeded", [](SoundDef& s, const char* name) {
         int i = int(&s - sounds.entries);
-        s.samples = loadSource<DataFile_sounds>(name, "Sound", "sounds", soundPcm[i], soundChunk[i]);
+        s.samples = loadSource<DataFile_sounds>(name, "Sound", "sounds", soundFiles, i, false);
+        int r = soundFiles.of[i];
+        const Source* file = r >= 0 ? &soundFiles.records[r] : nullptr;
+        soundChunk[i] = Mix_Chunk{0, file ? reinterpret_cast<Uint8*>(file->pcm) : nullptr,
+                                  file ? Uint32(file->count * sizeof(int16_t)) : 0, MIX_MAX_VOLUME};
         soundStartedMs[i] = 0;
     });
+    sourcesEnd(soundFiles, sounds.count);
+    for (int i = sounds.count; i < kMaxSounds; ++i) soundChunk[i] = Mix_Chunk{0, nullptr, 0, MIX_MAX_VOLUME};
+}
+
+void audioWaitDecoded() {
+    decoderStart();
+    decoderJoin(true);
+    collect();
+}
+
+void audioDecodeHold(bool hold) {
+    decoder.held = hold;
+    if (!hold) decoderStart();
+}
+
+void audioForgetFiles() {
+    decoderJoin(false);
+    stopEverything();
+    sourcesBegin(musicFiles);
+    sourcesEnd(musicFiles, 0);
+    sourcesBegin(soundFiles);
+    sourcesEnd(soundFiles, 0);
+    for (Mix_Chunk& c : soundChunk) c = Mix_Chunk{0, nullptr, 0, MIX_MAX_VOLUME};
+}
+
+int audioFilesDecoded() { return filesDecoded.load(); }
+
+const int16_t* audioMusicSamples(int index, int* count) {
+    collect();
+    if (count) *count = 0;
+    if (index < 0 || index >= music.count || musicFiles.of[index] < 0) return nullptr;
+    const Source& s = musicFiles.records[musicFiles.of[index]];
+    if (s.state.load(std::memory_order_acquire) != Source_ready) return nullptr;
+    if (count) *count = int(s.count);
+    return s.pcm;
 }
 
 int _musicFind(const char* name) { return registryFind(music.entries, music.count, name, "music"); }
@@ -348,7 +749,7 @@ void playMusic(const char* name) { _musicPlay(_musicFind(name)); }
 
 void _soundPlay(int index) {
     if (index < 0 || index >= sounds.count || !player.open || config.muteSounds) return;
-    if (sounds.entries[index].samples <= 0 || player.soundVolume <= 0) return;
+    if (sounds.entries[index].samples <= 0 || soundChunk[index].alen == 0 || player.soundVolume <= 0) return;
     // Kept one past the clock, so that 0 means never, even when the clock
     // itself still reads 0 as the program starts.
     Uint32 stamp = SDL_GetTicks() + 1;
@@ -361,10 +762,13 @@ void _soundPlay(int index) {
 }
 
 void _musicPlay(int index) {
+    collect();
     if (index >= music.count) index = -1;
     if (index == player.track) return;
-    player.track = index;
     logDebug("Music: %s", index >= 0 ? music.entries[index].name : "none");
+    PlayerLock lock;
+    player.track = index;
+    player.waiting = -1;
     if (!player.open) return;
     // The old piece fades out on its channel while the new one fades in on
     // the other.
@@ -373,8 +777,16 @@ void _musicPlay(int index) {
     player.musicChannel ^= 1;
     Mix_HaltChannel(player.musicChannel);
     if (index < 0 || config.muteMusic || music.entries[index].samples <= 0 || player.musicVolume <= 0) return;
-    Mix_Volume(player.musicChannel, player.musicVolume);
-    Mix_FadeInChannelTimed(player.musicChannel, &musicChunk[index], -1, kMusicFadeMs, -1);
+    int r = musicFiles.of[index];
+    if (r < 0) return;
+    int state = musicFiles.records[r].state.load(std::memory_order_acquire);
+    if (state == Source_ready) {
+        musicStart(index);
+    } else if (state == Source_queued || state == Source_decoding) {
+        // Still being decoded: the decoder starts it, and takes it next.
+        player.waiting = index;
+        decoderWanted.store(r, std::memory_order_relaxed);
+    }
 }
 
 int audioMusicPlaying() { return player.track; }
@@ -411,6 +823,7 @@ int regionMusicAt(int x, int y) {
 }
 
 void regionMusicUpdate(int x, int y) {
+    collect();
     int want = regionMusicAt(x, y);
     if (want == regionMusic.playing) return;
     regionMusic.playing = want;
@@ -441,7 +854,9 @@ void audioOpen() {
     }
     Mix_AllocateChannels(kAudioChannels);
     Mix_ReserveChannels(2);  // 0 and 1 play music only
+    PlayerLock lock;
     player.open = true;
+    player.waiting = -1;
     player.musicChannel = 0;
     player.track = -1;
     player.soundVolume = config.soundVolume * MIX_MAX_VOLUME / 100;
@@ -449,7 +864,11 @@ void audioOpen() {
 }
 
 void audioClose() {
+    // Stopped at its next file; a later call here goes on with the queue.
+    decoderJoin(false);
     if (!player.open) return;
+    PlayerLock lock;
+    player.waiting = -1;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -461,6 +880,7 @@ void audioVolumesApply() {
     player.soundVolume = config.soundVolume * MIX_MAX_VOLUME / 100;
     player.musicVolume = config.musicVolume * MIX_MAX_VOLUME / 100;
     if (!player.open) return;
+    PlayerLock lock;
     Mix_Volume(player.musicChannel, player.musicVolume);
 }
 

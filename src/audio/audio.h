@@ -1,12 +1,17 @@
 // Music and sound effects as named definitions, played through SDL_mixer.
 //
-// Every file is read and decoded while the data loads, into the one format
+// Every file is read while the data loads and decoded into the one format
 // the mixer is opened with (16-bit mono at 22050 Hz), so that playing is a
-// lookup and a hand-over to the mixer: nothing is read, decoded or
-// allocated while the game runs. Effects play on the mixer's channels;
+// lookup and a hand-over to the mixer: nothing is read or allocated while
+// the game runs. Sounds, and music in WAV, are decoded during the load;
+// music in Ogg Vorbis has its header checked then and is decoded on a
+// thread of its own, so the load does not wait for it: a piece asked for
+// before it is ready starts when it is. A reload reuses the samples of
+// every file that did not change. Effects play on the mixer's channels;
 // music loops on two channels of its own, one fading out while the other
-// fades in. A file that cannot be played is one warning at load, and its
-// entry stays and plays nothing; no audio device means a silent game.
+// fades in. A file that cannot be played is one warning at load (or, when
+// only decoding finds it, at the next music call), and its entry stays and
+// plays nothing; no audio device means a silent game.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +32,7 @@ constexpr int kMusicFadeMs = 800;                        // a change of track
 
 struct MusicDef {
     char name[kNameSize];
-    int samples;  // decoded length; 0 plays nothing
+    int samples;  // length, as the file declares it until decoded; 0 plays nothing
 };
 struct SoundDef {
     char name[kNameSize];
@@ -38,9 +43,25 @@ extern Registry<SoundDef, kMaxSounds> sounds;
 
 // assets/music.ini and assets/sounds.ini; every section names its file with
 // `source` (below assets/music/ or assets/sounds/: WAV or Ogg Vorbis), read
-// and decoded here.
+// here (music may still be decoding when loadMusic returns).
 void loadMusic();
 void loadSounds();
+
+// Tools and tests: waits until every piece of music is decoded, and gives
+// the warnings of the files decoding found unplayable.
+void audioWaitDecoded();
+// Tools and tests: while held, no decoding of music starts (the load still
+// reads and checks the files); letting go starts it.
+void audioDecodeHold(bool hold);
+// Benchmarks: lets go of every file read, so that the next load reads and
+// decodes them all again, as the first one does.
+void audioForgetFiles();
+// Files decoded since the program started: a reload of unchanged files
+// adds none.
+int audioFilesDecoded();
+// The decoded samples of a piece of music and their count; nullptr while
+// it is still being decoded or when it plays nothing.
+const int16_t* audioMusicSamples(int index, int* count);
 
 // Index or -1, warning "Cannot find music %s" / "Cannot find sound %s".
 int _musicFind(const char* name);
