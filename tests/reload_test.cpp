@@ -228,26 +228,40 @@ TEST_F(ReloadTest, AWallWhereTheHeroStoodPutsHimOnTheNearestFreeTile) {
     EXPECT_EQ(section(saveText(), "inventory"), section(bag_, "inventory"));
 }
 
-// A map that cannot be read when the game begins: its reason on screen
-// instead of a world without a hero, and the map placed once it is fixed.
-TEST_F(ReloadTest, AMapThatCannotBePlacedSaysSoAndIsPlacedOnceFixed) {
-    setMainState(MainState_menu);
-    frame();
-    tree_.write("regions/region02.json", "{\"width\": 3");
-    setMainState(MainState_game);
-    frame();
-    EXPECT_EQ(region.width, 0);
-    EXPECT_LE(findPlayer(), 0);
-    EXPECT_TRUE(problemsShown());
-    ASSERT_FALSE(problemsLines().empty());
-    EXPECT_NE(problemsLines()[0].find("the map cannot be placed"), std::string::npos) << problemsLines()[0];
+// A map or region file that cannot be used when the game begins: its
+// reason on screen instead of a world without a hero, and the map placed
+// once the file is fixed.
+TEST_F(ReloadTest, AMapThatCannotBeUsedSaysSoAndIsPlacedOnceFixed) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"regions/region02.json", "{\"width\": 3", "the map cannot be placed"},
+        // The first mode reads layers by name and places no object.
+        {"regions/region02.ini", "mode = 1\n", "the map places no hero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        setMainState(MainState_menu);
+        frame();
+        tree_.write(c.file, c.text);
+        setMainState(MainState_game);
+        frame();
+        EXPECT_LE(findPlayer(), 0);
+        EXPECT_TRUE(problemsShown());
+        ASSERT_FALSE(problemsLines().empty());
+        EXPECT_NE(problemsLines()[0].find(c.says), std::string::npos) << problemsLines()[0];
 
-    tree_.restore("regions/region02.json");
-    ReloadResult r = dataReload();
-    EXPECT_TRUE(r.ok) << r.error;
-    EXPECT_TRUE(r.mapPlaced);
-    EXPECT_GT(findPlayer(), 0);
-    EXPECT_GT(region.width, 0);
+        tree_.restore(c.file);
+        ReloadResult r = dataReload();
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(r.mapPlaced);
+        EXPECT_GT(findPlayer(), 0);
+        EXPECT_GT(region.width, 0);
+        problemsBegin({});
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "audio/audio.h"
 #include "main/dataload.h"
+#include "entity/query.h"
 #include "gfx/gamescreen.h"
 #include "main/check.h"
 #include "main/config.h"
@@ -113,6 +114,10 @@ void enterState(MainState state) {
             if (region.width == 0) {
                 problemsBegin({"assets/regions/region02.json: the map cannot be placed, so there is no world to "
                                "play in; the game places it once it is fixed and saved (or at F5)"});
+            } else if (findPlayer() <= 0) {
+                problemsBegin({"assets/regions/region02.json: the map places no hero (an object of type player, "
+                               "read in the mode assets/regions/region02.ini sets), so there is no one to play; "
+                               "the game places it again once it is fixed and saved (or at F5)"});
             }
             break;
         default:

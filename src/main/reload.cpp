@@ -572,7 +572,7 @@ ReloadResult dataReload() {
     // now reads is placed like any other change.
     bool inGame = app._state2 == MainState_game;
     MapDigest mapNow = mapDigestNow();
-    bool mapChanged = inGame && (!(mapNow == mapPlaced) || region.width == 0);
+    bool mapChanged = inGame && (!(mapNow == mapPlaced) || region.width == 0 || findPlayer() <= 0);
 
     // The map is read first, apart: a map that cannot be read leaves
     // everything as it was.
