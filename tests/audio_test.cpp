@@ -1,10 +1,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -339,6 +342,193 @@ TEST_F(AudioTest, ShippedDataHasEverySoundTheGamePlays) {
     EXPECT_TRUE(log.problems().empty()) << log.problems().front();
     for (int i = 0; i < sounds.count; ++i) EXPECT_GT(sounds.entries[i].samples, 0) << sounds.entries[i].name;
     for (int i = 0; i < music.count; ++i) EXPECT_GT(music.entries[i].samples, kAudioRate * 10) << music.entries[i].name;
+}
+
+// ---- what a reload reads again ----------------------------------------------
+
+std::vector<int> lengths() {
+    std::vector<int> out;
+    for (int i = 0; i < music.count; ++i) out.push_back(music.entries[i].samples);
+    for (int i = 0; i < sounds.count; ++i) out.push_back(sounds.entries[i].samples);
+    return out;
+}
+
+std::vector<int16_t> samplesOf(int musicIndex) {
+    int n = 0;
+    const int16_t* p = audioMusicSamples(musicIndex, &n);
+    return p ? std::vector<int16_t>(p, p + n) : std::vector<int16_t>{};
+}
+
+// A tree of a piece in Ogg Vorbis, one in WAV, a broken one, and a sound two
+// entries share, loaded and decoded; then one change and a reload. Only the
+// files that changed are read and decoded again; the rest keeps its very
+// samples, and a broken file is told at every load.
+TEST_F(AudioTest, AReloadDecodesOnlyTheFilesThatChanged) {
+    const std::string ogg = shipped("assets/music/title.ogg");
+    std::string jingleOther = wav(100);
+    jingleOther[jingleOther.size() - 1] ^= 0x40;  // the same size, another last sample
+    const std::string broken = "Music broken plays nothing: assets/music/broken.ogg is neither a WAV nor an Ogg Vorbis file";
+    struct Case {
+        const char* what;
+        std::function<void(TempDir&)> change;
+        int decoded;
+        std::vector<int> lengths;  // title, jingle, broken; then the sounds a, b
+        std::vector<std::string> problems;
+        bool jingleChanged = false;
+    } cases[] = {
+        {"nothing changed", [](TempDir&) {}, 0, {64 * 7350, 100, 0, 441, 441}, {broken}},
+        {"a shared sound rewritten longer", [](TempDir& t) { t.write("assets/sounds/a.wav", wav(600)); }, 1,
+         {64 * 7350, 100, 0, 600, 600}, {broken}},
+        {"a piece rewritten, same size", [&](TempDir& t) { t.write("assets/music/jingle.wav", jingleOther); }, 1,
+         {64 * 7350, 100, 0, 441, 441}, {broken}, true},
+        {"a piece in Ogg replaced by a WAV", [](TempDir& t) { t.write("assets/music/title.ogg", wav(300)); }, 1,
+         {300, 100, 0, 441, 441}, {broken}},
+        {"the broken file mended", [](TempDir& t) { t.write("assets/music/broken.ogg", wav(50)); }, 1,
+         {64 * 7350, 100, 50, 441, 441}, {}},
+        {"a piece removed", [](TempDir& t) { std::filesystem::remove(t.path() + "/assets/music/jingle.wav"); }, 0,
+         {64 * 7350, 0, 0, 441, 441},
+         {"Music jingle plays nothing: assets/music/jingle.wav is missing", broken}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tree;
+        tree.write("assets/music.ini", "[title]\nsource = title.ogg\n[jingle]\nsource = jingle.wav\n"
+                                       "[broken]\nsource = broken.ogg\n");
+        tree.write("assets/music/title.ogg", ogg);
+        tree.write("assets/music/jingle.wav", wav(100));
+        tree.write("assets/music/broken.ogg", "not music");
+        tree.write("assets/sounds.ini", "[a]\nsource = a.wav\n[b]\nsource = a.wav\n");
+        tree.write("assets/sounds/a.wav", wav(441));
+        InDirectory in(tree.path());
+        music.count = sounds.count = 0;
+        loadMusic();
+        loadSounds();
+        audioWaitDecoded();
+        const int16_t* titleBefore = audioMusicSamples(0, nullptr);
+        ASSERT_NE(titleBefore, nullptr);
+        std::vector<int16_t> jingleBefore = samplesOf(1);
+        const int before = audioFilesDecoded();
+
+        c.change(tree);
+        LogCapture log;
+        music.count = sounds.count = 0;
+        loadMusic();
+        loadSounds();
+        audioWaitDecoded();
+        EXPECT_EQ(audioFilesDecoded() - before, c.decoded);
+        EXPECT_EQ(lengths(), c.lengths);
+        EXPECT_EQ(log.problems(), c.problems);
+        if (c.lengths[0] == 64 * 7350) EXPECT_EQ(audioMusicSamples(0, nullptr), titleBefore);
+        if (c.lengths[1] > 0) EXPECT_EQ(samplesOf(1) != jingleBefore, c.jingleChanged);
+    }
+}
+
+// ---- music decoded after the load ---------------------------------------------
+
+void writeShippedMusic(TempDir& dir) {
+    dir.write("assets/music.ini", shipped("assets/music.ini"));
+    for (const char* piece : {"title", "village", "cave", "boss", "end"}) {
+        dir.write(std::string("assets/music/") + piece + ".ogg", shipped(std::string("assets/music/") + piece + ".ogg"));
+    }
+}
+
+// The load checks each piece's header and registers the length the stream
+// declares; the samples come later. A piece asked for meanwhile is the one
+// playing, silent until it is ready, then fading in; one left for another
+// before it was ready never starts.
+TEST_F(AudioTest, MusicAskedForBeforeItIsDecodedStartsWhenReady) {
+    writeShippedMusic(dir);
+    audioOpen();
+    ASSERT_TRUE(audioIsOpen());
+    audioDecodeHold(true);
+    load();
+    ASSERT_EQ(music.count, 5);
+    EXPECT_EQ(music.entries[0].samples, 64 * 7350);
+    EXPECT_EQ(audioMusicSamples(0, nullptr), nullptr);
+
+    playMusic("village");
+    playMusic("title");
+    EXPECT_EQ(audioMusicPlaying(), 0);
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 0);
+    audioDecodeHold(false);
+    audioWaitDecoded();
+    ASSERT_EQ(Mix_Playing(0) + Mix_Playing(1), 1);
+    const int channel = Mix_Playing(0) ? 0 : 1;
+    EXPECT_EQ(Mix_FadingChannel(channel), MIX_FADING_IN);
+    int n = 0;
+    EXPECT_NE(audioMusicSamples(0, &n), nullptr);
+    EXPECT_EQ(n, 64 * 7350);
+
+    // Asked for, then silence asked for, before the decoding: nothing starts.
+    Mix_HaltChannel(-1);
+    audioDecodeHold(true);
+    music.count = 0;
+    dir.write("assets/music/cave.ogg", shipped("assets/music/title.ogg"));  // changed: decoded again
+    load();
+    playMusic("cave");
+    _musicPlay(-1);
+    audioDecodeHold(false);
+    audioWaitDecoded();
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 0);
+    EXPECT_NE(audioMusicSamples(2, nullptr), nullptr);
+    audioDecodeHold(false);
+}
+
+// Reloads one after another while the pieces decode, a piece asked for
+// between them: the decoding stops and goes on where it was, no file is
+// decoded twice, and what is decoded at the end is every piece whole.
+TEST_F(AudioTest, ReloadsWhileMusicDecodesLeaveEveryPieceWhole) {
+    writeShippedMusic(dir);
+    load();
+    audioWaitDecoded();
+    std::vector<std::vector<int16_t>> whole;
+    for (int i = 0; i < music.count; ++i) whole.push_back(samplesOf(i));
+    audioForgetFiles();
+    audioOpen();
+
+    const int before = audioFilesDecoded();
+    for (int round = 0; round < 12; ++round) {
+        music.count = sounds.count = 0;
+        load();
+        playMusic(round % 2 ? "cave" : "end");
+        usleep(useconds_t(round * 700));
+    }
+    audioWaitDecoded();
+    EXPECT_EQ(audioFilesDecoded() - before, 5);
+    for (int i = 0; i < music.count; ++i) {
+        SCOPED_TRACE(music.entries[i].name);
+        EXPECT_EQ(samplesOf(i), whole[size_t(i)]);
+        EXPECT_EQ(int(whole[size_t(i)].size()), music.entries[i].samples);
+    }
+    EXPECT_EQ(Mix_Playing(0) + Mix_Playing(1), 1);  // the last piece asked for
+}
+
+// A child forked while the decoder thread works has no such thread: it
+// decodes on its own what was left, the piece under way included.
+TEST_F(AudioTest, AForkedChildDecodesWhatWasLeft) {
+    writeShippedMusic(dir);
+    load();
+    audioWaitDecoded();
+    std::vector<std::vector<int16_t>> whole;
+    for (int i = 0; i < music.count; ++i) whole.push_back(samplesOf(i));
+    audioForgetFiles();
+    music.count = 0;
+    load();
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(20);
+        audioWaitDecoded();
+        bool same = music.count == 5;
+        for (int i = 0; same && i < music.count; ++i) same = samplesOf(i) == whole[size_t(i)];
+        _exit(same ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    audioWaitDecoded();
+    for (int i = 0; i < music.count; ++i) EXPECT_EQ(samplesOf(i), whole[size_t(i)]);
 }
 
 // Broken sound files do not stop a game: the small tree with the menu's

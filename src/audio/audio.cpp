@@ -406,37 +406,41 @@ void sourceTake(Source& s, Decoded& d) {
     d.pcm.count = d.pcm.capacity = 0;
 }
 
+FileStamp stampOf(const struct stat& st) {
+    return FileStamp{st.st_dev, st.st_ino, (long long)st.st_size,
+                     (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                     (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+template <int N>
+Source* sourceNamed(Sources<N>& t, const char* path) {
+    for (Source& s : t.records) {
+        if (s.path[0] != '\0' && strcmp(s.path, path) == 0) return &s;
+    }
+    return nullptr;
+}
+
 // The record of the file at `path` as it is now: the one kept when the file
 // did not change since it was read, else one filled from the file read now
 // (decoded; music in Ogg Vorbis, when `later`, checked and queued).
 // nullptr with *why for a file that cannot be opened or is empty.
 template <int N>
 Source* sourceFor(Sources<N>& t, const char* path, bool later, const char** why) {
+    // The file as it was read last time: one look at it, no opening.
+    Source* same = sourceNamed(t, path);
+    struct stat st {};
+    if (same && same->state.load(std::memory_order_relaxed) != Source_none && stat(path, &st) == 0 &&
+        S_ISREG(st.st_mode) && st.st_size <= kAudioMaxFileBytes && stampOf(st) == same->stamp) {
+        return same;
+    }
     DataFile f = platformOpenDataFile(path, kAudioMaxFileBytes);
     if (f.refusal == FileRefusal_missing) *why = "is missing";
     else if (f.refusal == FileRefusal_notRegular) *why = "is not a regular file";
     else if (f.refusal == FileRefusal_tooLarge) *why = "is larger than 4 MiB";
     if (*why) return nullptr;
     int fd = fileno(f.file);
-    struct stat st {};
     fstat(fd, &st);
-    FileStamp stamp{st.st_dev, st.st_ino, (long long)st.st_size,
-                    (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
-                    (long long)st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
-    Source* same = nullptr;
-    Source* unused = nullptr;
-    for (Source& s : t.records) {
-        if (s.path[0] == '\0') {
-            if (!unused) unused = &s;
-        } else if (strcmp(s.path, path) == 0) {
-            same = &s;
-            break;
-        }
-    }
-    if (same && same->stamp == stamp && same->state.load(std::memory_order_relaxed) != Source_none) {
-        fclose(f.file);
-        return same;
-    }
+    FileStamp stamp = stampOf(st);
     // Read in one go, past the stream's buffering: the whole file is wanted.
     uint8_t* bytes = static_cast<uint8_t*>(malloc(size_t(f.size > 0 ? f.size : 1)));
     size_t got = 0;
@@ -447,7 +451,10 @@ Source* sourceFor(Sources<N>& t, const char* path, bool later, const char** why)
         got += size_t(n);
     }
     fclose(f.file);
-    Source* s = same ? same : unused;
+    Source* s = same;
+    for (int i = 0; !s && i < 2 * N; ++i) {
+        if (t.records[i].path[0] == '\0') s = &t.records[i];
+    }
     if (got == 0 || !s) {
         free(bytes);
         *why = got == 0 ? "is empty" : "is one file too many";
