@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/ini.h"
 #include "data/parse.h"
+#include "data/registry.h"
 #include "main/check.h"
 #include "main/log.h"
 
@@ -35,29 +34,95 @@ const RegistryDesc* registryDesc(const char* kind) {
 
 namespace {
 
-// The rows of each file by key, in the table's order, built on first use:
-// the loaders look a key up for every value they read.
-const std::vector<int>* keyRows(int file, const char* key) {
-    static std::unordered_map<std::string_view, std::vector<int>> rows[DataFile_count];
+bool sameText(const char* a, const char* b) { return strcmp(a, b) == 0; }
+
+// A file's table by key, built on first use (the tables never change): the
+// loaders look a key up for every value they read. Open addressing over the
+// keys' hashes; a slot holds the first row of its key, and `next` chains the
+// rows of one key (fixed sections repeat keys) in the table's order. Beside
+// each row, the registry its names belong to, so that a name is looked up
+// without looking the registry up first.
+struct KeyIndex {
+    struct Slot {
+        uint32_t hash;
+        int row;  // -1: empty
+    };
+    std::vector<Slot> slots;  // a power of two, more than twice the rows
+    std::vector<int> next;    // the next row of the same key, -1 at the last
+    std::vector<const RegistryDesc*> registry;
+};
+
+KeyIndex buildKeyIndex(const DataFileDesc& f) {
+    KeyIndex ix;
+    size_t size = 16;
+    while (size <= static_cast<size_t>(f.keyCount) * 2) size *= 2;
+    ix.slots.assign(size, KeyIndex::Slot{0, -1});
+    ix.next.assign(static_cast<size_t>(f.keyCount), -1);
+    ix.registry.assign(static_cast<size_t>(f.keyCount), nullptr);
+    std::vector<int> last(static_cast<size_t>(f.keyCount), -1);  // by first row: the chain's end
+    const size_t mask = size - 1;
+    for (int i = 0; i < f.keyCount; ++i) {
+        const KeyDesc& k = f.keys[i];
+        if (k.type == KeyType_name || k.type == KeyType_nameList || k.type == KeyType_directional) {
+            ix.registry[i] = registryDesc(k.names);
+        }
+        uint32_t h = registryHash(k.key);
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            KeyIndex::Slot& s = ix.slots[at];
+            if (s.row < 0) {
+                s = KeyIndex::Slot{h, i};
+                last[i] = i;
+                break;
+            }
+            if (s.hash == h && sameText(f.keys[s.row].key, k.key)) {
+                ix.next[last[s.row]] = i;
+                last[s.row] = i;
+                break;
+            }
+        }
+    }
+    return ix;
+}
+
+const KeyIndex& keyIndex(int file) {
+    static KeyIndex indexes[DataFile_count];
     static bool built[DataFile_count] = {};
     if (!built[file]) {
-        const DataFileDesc& f = dataFiles[file];
-        for (int i = 0; i < f.keyCount; ++i) rows[file][f.keys[i].key].push_back(i);
+        indexes[file] = buildKeyIndex(dataFiles[file]);
         built[file] = true;
     }
-    auto it = rows[file].find(key);
-    return it == rows[file].end() ? nullptr : &it->second;
+    return indexes[file];
+}
+
+// The first row of `key` in the file's table, or -1.
+int firstRow(int file, const char* key) {
+    const KeyIndex& ix = keyIndex(file);
+    const KeyDesc* keys = dataFiles[file].keys;
+    uint32_t h = registryHash(key);
+    const size_t mask = ix.slots.size() - 1;
+    for (size_t at = h & mask;; at = (at + 1) & mask) {
+        const KeyIndex::Slot& s = ix.slots[at];
+        if (s.row < 0) return -1;
+        if (s.hash == h && sameText(keys[s.row].key, key)) return s.row;
+    }
+}
+
+// The registry a name row's names belong to.
+const RegistryDesc& rowRegistry(int file, const KeyDesc& k) {
+    const RegistryDesc* r = keyIndex(file).registry[static_cast<size_t>(&k - dataFiles[file].keys)];
+    VH_CHECK(r != nullptr);
+    return *r;
 }
 
 }  // namespace
 
 const KeyDesc* dataKeyFind(int file, const char* key, const char* section) {
     if (file < 0 || file >= DataFile_count || !key) return nullptr;
-    const std::vector<int>* found = keyRows(file, key);
-    if (!found) return nullptr;
-    for (int i : *found) {
-        const KeyDesc& k = dataFiles[file].keys[i];
-        if (section && k.section && strcmp(k.section, section) != 0) continue;
+    const KeyIndex& ix = keyIndex(file);
+    const KeyDesc* keys = dataFiles[file].keys;
+    for (int i = firstRow(file, key); i >= 0; i = ix.next[static_cast<size_t>(i)]) {
+        const KeyDesc& k = keys[i];
+        if (section && k.section && !sameText(k.section, section)) continue;
         return &k;
     }
     return nullptr;
@@ -97,11 +162,16 @@ void dataReadingFile(int file) { dataReading = DataReading{file, nullptr, nullpt
 
 namespace {
 
+// Marks the read of a row's key and hands out its value.
+const char* readingRow(int file, const char* section, const char* key) {
+    dataReading = DataReading{file, section, key};
+    return iniGet(section, key);
+}
+
 // Marks the read and hands out its row and value.
 const KeyDesc& reading(int file, const char* section, const char* key, const char** value) {
     const KeyDesc& k = dataKey(file, key, section);
-    dataReading = DataReading{file, section, key};
-    *value = iniGet(section, key);
+    *value = readingRow(file, section, key);
     return k;
 }
 
@@ -128,13 +198,10 @@ const char* dataValue(int file, const char* section, const char* key) {
     return value;
 }
 
-int dataInt(int file, const char* section, const char* key) {
-    return dataInt(file, section, key, rowDefault(dataKey(file, key, section)));
-}
+namespace {
 
-int dataInt(int file, const char* section, const char* key, int def) {
-    const char* value;
-    const KeyDesc& k = reading(file, section, key, &value);
+int intOfRow(const KeyDesc& k, int file, const char* section, const char* key, int def) {
+    const char* value = readingRow(file, section, key);
     int v;
     if (k.type == KeyType_leadingInt) {
         // Nothing or an empty value keeps the default; otherwise the number
@@ -145,6 +212,23 @@ int dataInt(int file, const char* section, const char* key, int def) {
         v = parseInt(value, def);
     }
     return scaled(k, held(k, v, section));
+}
+
+bool boolOfRow(const KeyDesc& k, int file, const char* section, const char* key, bool def) {
+    const char* value = readingRow(file, section, key);
+    VH_CHECK(k.type == KeyType_bool);
+    return parseBool(value, def);
+}
+
+}  // namespace
+
+int dataInt(int file, const char* section, const char* key) {
+    const KeyDesc& k = dataKey(file, key, section);
+    return intOfRow(k, file, section, key, rowDefault(k));
+}
+
+int dataInt(int file, const char* section, const char* key, int def) {
+    return intOfRow(dataKey(file, key, section), file, section, key, def);
 }
 
 float dataFloat(int file, const char* section, const char* key) {
@@ -164,14 +248,12 @@ float dataFloat(int file, const char* section, const char* key) {
 }
 
 bool dataBool(int file, const char* section, const char* key) {
-    return dataBool(file, section, key, rowDefault(dataKey(file, key, section)) != 0);
+    const KeyDesc& k = dataKey(file, key, section);
+    return boolOfRow(k, file, section, key, rowDefault(k) != 0);
 }
 
 bool dataBool(int file, const char* section, const char* key, bool def) {
-    const char* value;
-    const KeyDesc& k = reading(file, section, key, &value);
-    VH_CHECK(k.type == KeyType_bool);
-    return parseBool(value, def);
+    return boolOfRow(dataKey(file, key, section), file, section, key, def);
 }
 
 int dataEnum(int file, const char* section, const char* key) {
@@ -197,18 +279,15 @@ int dataName(int file, const char* section, const char* key) {
     const char* value;
     const KeyDesc& k = reading(file, section, key, &value);
     VH_CHECK(k.type == KeyType_name);
-    const RegistryDesc* r = registryDesc(k.names);
-    VH_CHECK(r != nullptr);
-    return value ? r->find(value) : -1;
+    const RegistryDesc& r = rowRegistry(file, k);
+    return value ? r.find(value) : -1;
 }
 
 int dataNames(int file, const char* section, const char* key, int* out, int capacity) {
     const char* value;
     const KeyDesc& k = reading(file, section, key, &value);
     VH_CHECK(k.type == KeyType_nameList);
-    const RegistryDesc* r = registryDesc(k.names);
-    VH_CHECK(r != nullptr);
-    return parseList(value, out, capacity < k.count ? capacity : k.count, r->find);
+    return parseList(value, out, capacity < k.count ? capacity : k.count, rowRegistry(file, k).find);
 }
 
 int dataInts(int file, const char* section, const char* key, int* out, int capacity) {
@@ -224,9 +303,7 @@ void dataDirectional(int file, const char* section, const char* key, int out[4])
     const char* value;
     const KeyDesc& k = reading(file, section, key, &value);
     VH_CHECK(k.type == KeyType_directional);
-    const RegistryDesc* r = registryDesc(k.names);
-    VH_CHECK(r != nullptr);
-    parseDirectional(value, out, r->find);
+    parseDirectional(value, out, rowRegistry(file, k).find);
 }
 
 void dataPair(int file, const char* section, const char* key, int* a, int* b) {
