@@ -253,47 +253,71 @@ OggHeader oggHeader(const uint8_t* d, size_t n) {
     return h;
 }
 
-// The samples of a stream whose header passed, up to the length it
-// declared: a stream that runs on past it is cut there, so that what the
-// load counted against the limits is what plays. False, with nothing
-// decoded, when `stop` was raised meanwhile.
-bool decodeOgg(const uint8_t* d, size_t n, const OggHeader& h, Decoded& out, const std::atomic<bool>* stop) {
-    Memory mem{d, n, 0};
+// Decoding a stream whose header passed, in steps that may stop and go on
+// later where they were: a reload that stops the decoder loses none of its
+// work. Plain data, kept in the file's record, so that its address stays.
+struct OggDecode {
+    Memory mem;
     OggVorbis_File vf;
-    if (ov_open_callbacks(&mem, &vf, nullptr, 0, memoryCallbacks()) != 0) {
-        out.why = "is not an Ogg Vorbis file the game can read";
-        return true;
-    }
+    bool open;
+    bool damaged;
+    bool full;
+    int16_t* data;  // frames * channels samples at the stream's own rate
+    size_t count;
+};
+
+void oggDrop(OggDecode& o) {
+    if (o.open) ov_clear(&o.vf);
+    free(o.data);
+    o = OggDecode{};
+}
+
+// Decodes until the stream ends or reaches the length it declared: a stream
+// that runs on past it is cut there, so that what the load counted against
+// the limits is what plays. False when `stop` was raised first.
+bool oggDecodeSteps(OggDecode& o, const uint8_t* d, size_t n, const OggHeader& h, const std::atomic<bool>* stop) {
     const size_t want = size_t(h.frames) * size_t(h.channels);
-    Samples raw;
-    bool damaged = false, full = !raw.reserve(want);
+    if (!o.open) {
+        o.mem = Memory{d, n, 0};
+        if (ov_open_callbacks(&o.mem, &o.vf, nullptr, 0, memoryCallbacks()) != 0) return true;
+        o.open = true;
+        o.data = static_cast<int16_t*>(malloc(want * sizeof(int16_t)));
+        o.full = o.data == nullptr;
+    }
     int section = 0;
-    while (!full && raw.count < want) {
-        if (stop && stop->load(std::memory_order_relaxed)) {
-            ov_clear(&vf);
-            return false;
-        }
-        char* at = reinterpret_cast<char*>(raw.data + raw.count);
-        long got = ov_read(&vf, at, int(std::min(want - raw.count, size_t(1) << 16) * 2), 0, 2, 1, &section);
+    while (!o.full && o.count < want) {
+        if (stop && stop->load(std::memory_order_relaxed)) return false;
+        char* at = reinterpret_cast<char*>(o.data + o.count);
+        long got = ov_read(&o.vf, at, int(std::min(want - o.count, size_t(1) << 16) * 2), 0, 2, 1, &section);
         if (got == OV_HOLE) continue;  // a gap in the stream; what follows still plays
-        if (got < 0) damaged = true;
+        if (got < 0) o.damaged = true;
         if (got <= 0) break;
         // A chained stream may change its layout midway; only the first counts.
-        vorbis_info* now = ov_info(&vf, -1);
+        vorbis_info* now = ov_info(&o.vf, -1);
         if (!now || now->channels != h.channels || now->rate != h.rate) break;
-        raw.count += size_t(got) / 2;
-    }
-    ov_clear(&vf);
-    if (raw.empty() || full) {
-        out.why = damaged ? "is damaged" : "has no sound in it";
-        return true;
-    }
-    raw.count -= raw.count % size_t(h.channels);
-    if (!convert(raw, raw.count * 2, AUDIO_S16LSB, h.channels, int(h.rate), out)) {
-        out.pcm.clear();
-        out.why = "is a kind of Ogg Vorbis the game cannot play";
+        o.count += size_t(got) / 2;
     }
     return true;
+}
+
+// What the finished steps decoded, in the mixer's format.
+void oggDecoded(OggDecode& o, const OggHeader& h, Decoded& out) {
+    if (!o.open) {
+        out.why = "is not an Ogg Vorbis file the game can read";
+    } else if (o.count == 0 || o.full) {
+        out.why = o.damaged ? "is damaged" : "has no sound in it";
+    } else {
+        Samples raw;
+        raw.data = o.data;
+        raw.capacity = size_t(h.frames) * size_t(h.channels);
+        raw.count = o.count - o.count % size_t(h.channels);
+        o.data = nullptr;
+        if (!convert(raw, raw.count * 2, AUDIO_S16LSB, h.channels, int(h.rate), out)) {
+            out.pcm.clear();
+            out.why = "is a kind of Ogg Vorbis the game cannot play";
+        }
+    }
+    oggDrop(o);
 }
 
 // Gives back the room a conversion left unused (a stereo piece at 44.1 kHz
@@ -362,6 +386,7 @@ struct Source {
     uint8_t* bytes;
     size_t byteCount;
     OggHeader header;
+    OggDecode ogg;  // the decoding so far
 };
 
 // Twice the entries: while a load runs, the files of the load before are
@@ -377,6 +402,7 @@ Sources<kMaxSounds> soundFiles;
 std::atomic<int> filesDecoded{0};
 
 void sourceClear(Source& s) {
+    oggDrop(s.ogg);
     free(s.pcm);
     free(s.bytes);
     s.path[0] = '\0';
@@ -479,7 +505,9 @@ Source* sourceFor(Sources<N>& t, const char* path, bool later, const char** why)
             s->state.store(Source_queued, std::memory_order_relaxed);
             return s;
         } else {
-            decodeOgg(bytes, got, h, d, nullptr);
+            OggDecode o{};
+            oggDecodeSteps(o, bytes, got, h, nullptr);
+            oggDecoded(o, h, d);
         }
     } else {
         d.why = "is neither a WAV nor an Ogg Vorbis file";
@@ -509,10 +537,11 @@ void sourcesEnd(Sources<N>& t, int count) {
 
 // ---- the decoder thread ----------------------------------------------------
 //
-// Started by the load that queued music; stopped at its next piece of work
-// before a load looks at the records or the device closes. Once asked to
-// stop and joined, every record is queued, ready or failed, none in its
-// hands. The thread's handle is the main thread's alone.
+// Started by the load that queued music; stopped between two steps of its
+// work (which goes on from there when it starts again) before a load looks
+// at the records or the device closes. Once asked to stop and joined,
+// every record is queued, ready or failed, none in its hands. The thread's
+// handle is the main thread's alone.
 
 struct Decoder {
     pthread_t thread;
@@ -541,11 +570,12 @@ void* decodeQueued(void*) {
         if (pick < 0) return nullptr;
         Source& s = musicFiles.records[pick];
         s.state.store(Source_decoding, std::memory_order_relaxed);
-        Decoded d;
-        if (!decodeOgg(s.bytes, s.byteCount, s.header, d, &decoderStop)) {
-            s.state.store(Source_queued, std::memory_order_release);
+        if (!oggDecodeSteps(s.ogg, s.bytes, s.byteCount, s.header, &decoderStop)) {
+            s.state.store(Source_queued, std::memory_order_release);  // goes on from here next time
             return nullptr;
         }
+        Decoded d;
+        oggDecoded(s.ogg, s.header, d);
         if (!d.why && d.pcm.empty()) d.why = "has no sound in it";
         filesDecoded.fetch_add(1, std::memory_order_relaxed);
         PlayerLock lock;
@@ -587,16 +617,19 @@ void decoderJoin(bool finish) {
 }
 
 // The child of a fork has no decoder thread, nor may it join the parent's:
-// what the thread had in hand goes back to the queue (its bytes are whole,
-// only the main thread frees them) and the next call here that looks starts
-// a thread of the child's own. The child lets go of the player's lock, and
+// what the thread had in hand goes back to the queue to be decoded from the
+// start (its bytes are whole, only the main thread frees them; the decoding
+// so far may have been caught midway and is left alone), and the next call
+// here that looks starts a thread of the child's own. The child lets go of the player's lock, and
 // runs silent when the device was open.
 void afterFork() {
     playerBusy.store(false);
     decoder.running = false;
     decoderStop.store(false);
     for (Source& s : musicFiles.records) {
-        if (s.state.load(std::memory_order_relaxed) == Source_decoding) s.state.store(Source_queued);
+        if (s.state.load(std::memory_order_relaxed) != Source_decoding) continue;
+        s.ogg = OggDecode{};
+        s.state.store(Source_queued);
     }
     player.waiting = -1;
     if (!player.open) return;
@@ -871,7 +904,7 @@ void audioOpen() {
 }
 
 void audioClose() {
-    // Stopped at its next file; a later call here goes on with the queue.
+    // Stopped between two steps; a later call here goes on where it was.
     decoderJoin(false);
     if (!player.open) return;
     PlayerLock lock;
