@@ -73,7 +73,10 @@ struct Step {
 };
 const Step kSteps[] = {
     {DataFile_sprites, loadSprites},       {DataFile_animations, loadAnimations},
-    {DataFile_bfonts, loadBFonts},         {DataFile_music, loadMusic},
+    {DataFile_bfonts, loadBFonts},         {DataFile_music, [] {
+                                               loadMusic();
+                                               audioWaitDecoded();  // what only decoding finds
+                                           }},
     {DataFile_sounds, loadSounds},         {DataFile_particles, loadParticles},
     {DataFile_attacks, loadAttacks},       {DataFile_statusfx, loadStatusEffects},
     {DataFile_itemtypes, loadItemTypes},   {DataFile_items, loadItems},
