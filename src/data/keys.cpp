@@ -34,14 +34,19 @@ const RegistryDesc* registryDesc(const char* kind) {
 
 namespace {
 
-bool sameText(const char* a, const char* b) { return strcmp(a, b) == 0; }
+// Keys and section names are the game's own: compared without the fuzzers'
+// tracing (see VH_UNTRACED).
+VH_UNTRACED bool sameText(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) ++a, ++b;
+    return *a == *b;
+}
 
-// A file's table by key, built on first use (the tables never change): the
-// loaders look a key up for every value they read. Open addressing over the
-// keys' hashes; a slot holds the first row of its key, and `next` chains the
-// rows of one key (fixed sections repeat keys) in the table's order. Beside
-// each row, the registry its names belong to, so that a name is looked up
-// without looking the registry up first.
+// A file's table by key (the tables never change): the loaders look a key
+// up for every value they read. Open addressing over the keys' hashes; a
+// slot holds the first row of its key, and `next` chains the rows of one key
+// (fixed sections repeat keys) in the table's order. Beside each row, the
+// registry its names belong to, so that a name is looked up without looking
+// the registry up first.
 struct KeyIndex {
     struct Slot {
         uint32_t hash;
@@ -84,20 +89,20 @@ KeyIndex buildKeyIndex(const DataFileDesc& f) {
     return ix;
 }
 
-const KeyIndex& keyIndex(int file) {
-    static KeyIndex indexes[DataFile_count];
-    static bool built[DataFile_count] = {};
-    if (!built[file]) {
-        indexes[file] = buildKeyIndex(dataFiles[file]);
-        built[file] = true;
+// Every file's, built on first use and kept to the end of the process
+// (whatever reads data while it ends still finds its keys).
+KeyIndex* keyIndexes = nullptr;
+
+VH_UNTRACED const KeyIndex& keyIndex(int file) {
+    if (!keyIndexes) {
+        keyIndexes = new KeyIndex[DataFile_count];
+        for (int f = 0; f < DataFile_count; ++f) keyIndexes[f] = buildKeyIndex(dataFiles[f]);
     }
-    return indexes[file];
+    return keyIndexes[file];
 }
 
 // The first row of `key` in the file's table, or -1.
-int firstRow(int file, const char* key) {
-    const KeyIndex& ix = keyIndex(file);
-    const KeyDesc* keys = dataFiles[file].keys;
+VH_UNTRACED int firstRow(const KeyIndex& ix, const KeyDesc* keys, const char* key) {
     uint32_t h = registryHash(key);
     const size_t mask = ix.slots.size() - 1;
     for (size_t at = h & mask;; at = (at + 1) & mask) {
@@ -116,11 +121,11 @@ const RegistryDesc& rowRegistry(int file, const KeyDesc& k) {
 
 }  // namespace
 
-const KeyDesc* dataKeyFind(int file, const char* key, const char* section) {
+VH_UNTRACED const KeyDesc* dataKeyFind(int file, const char* key, const char* section) {
     if (file < 0 || file >= DataFile_count || !key) return nullptr;
     const KeyIndex& ix = keyIndex(file);
     const KeyDesc* keys = dataFiles[file].keys;
-    for (int i = firstRow(file, key); i >= 0; i = ix.next[static_cast<size_t>(i)]) {
+    for (int i = firstRow(ix, keys, key); i >= 0; i = ix.next[static_cast<size_t>(i)]) {
         const KeyDesc& k = keys[i];
         if (section && k.section && !sameText(k.section, section)) continue;
         return &k;

@@ -69,8 +69,19 @@ inline void registryNoteLoad(const void* array) {
     registryGeneration += 1;
 }
 
+// Code that only hashes names and compares the hashes and indexes of the
+// game's own tables is kept out of the fuzzers' coverage and comparison
+// tracing (clang): a fuzzer learns nothing from it, and tracing every byte
+// hashed cost more than the lookup. The compares of names themselves stay
+// traced, and they are where data meets the tables.
+#if defined(__clang__)
+#define VH_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define VH_UNTRACED
+#endif
+
 // FNV-1a of a name, to its terminating zero.
-inline uint32_t registryHash(const char* name) {
+VH_UNTRACED inline uint32_t registryHash(const char* name) {
     uint32_t h = 2166136261u;
     for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
     return h;
@@ -95,7 +106,7 @@ struct RegistryIndex {
 
     // Whether the index still describes `array` as it was at `count`
     // entries: nothing but loads of other arrays since it was made.
-    bool holds(const void* entries) const {
+    VH_UNTRACED bool holds(const void* entries) const {
         if (array != entries || stale) return false;
         if (generation == registryGeneration) return true;
         const RegistryLoads& l = registryLoads;
@@ -109,7 +120,7 @@ struct RegistryIndex {
 
     // Adds the name of entry `index` unless an earlier entry has it.
     template <typename T>
-    void add(const T* entries, int index) {
+    VH_UNTRACED void add(const T* entries, int index) {
         const char* name = registryKey(entries[index]);
         uint32_t h = registryHash(name);
         size_t mask = slots.size() - 1;
@@ -125,7 +136,7 @@ struct RegistryIndex {
 
     // Brought up to `count` entries of `entries`.
     template <typename T>
-    void update(const T* entries, int count) {
+    VH_UNTRACED void update(const T* entries, int count) {
         bool extend = holds(entries) && count >= this->count && !slots.empty() &&
                       static_cast<size_t>(count) * 2 < slots.size();
         int from = extend ? this->count : 0;
@@ -143,7 +154,7 @@ struct RegistryIndex {
 
     // The first entry named `name` as indexed, or -1.
     template <typename T>
-    int find(const T* entries, const char* name) const {
+    VH_UNTRACED int find(const T* entries, const char* name) const {
         uint32_t h = registryHash(name);
         size_t mask = slots.size() - 1;
         for (size_t at = h & mask;; at = (at + 1) & mask) {
@@ -160,11 +171,12 @@ constexpr int kRegistryWalkMax = 4;
 // The index of the array `entries` among the few kept for its type (the
 // game has one registry per type; copies and tests' tables take the others).
 template <typename T>
-RegistryIndex& registryIndexOf(const T* entries) {
-    static RegistryIndex indexes[4];
+VH_UNTRACED RegistryIndex& registryIndexOf(const T* entries) {
+    // Kept to the end of the process, for lookups made while it ends.
+    static RegistryIndex* indexes = new RegistryIndex[4];
     static int next = 0;
-    for (RegistryIndex& ix : indexes) {
-        if (ix.array == entries) return ix;
+    for (int i = 0; i < 4; ++i) {
+        if (indexes[i].array == entries) return indexes[i];
     }
     RegistryIndex& ix = indexes[next];
     next = (next + 1) % 4;
