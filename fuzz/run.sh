@@ -9,6 +9,8 @@
 #   config   config.ini, then a few frames with what it switched on
 #   region   the region's own INI file, then a new game and 40 frames
 #   save     a save file, loaded, played 30 frames, saved and loaded again
+#   reload   data files written under a running game, reloaded as F5 does,
+#            played, then the shipped files reloaded back
 # Seeds come from the shipped data (and fuzz/seeds, tests/fixtures/tiled/
 # seeds), dictionaries from fuzz/dicts. Quick inputs are chosen more often
 # than slow ones (a region file that includes itself over and over reads
@@ -22,7 +24,7 @@ set -euo pipefail
 seconds=${1:-40}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-all="ini tiled assets image console config region save"
+all="ini tiled assets image console config region save reload"
 only=${VH_FUZZ_ONLY:-$all}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -62,6 +64,7 @@ shopt -s globstar nullglob
 seed ini assets/**/*.ini config.ini fuzz/seeds/*
 seed tiled assets/regions/*.json tests/fixtures/tiled/seeds/*
 for f in assets/**/*.ini; do seed_text assets "=== ${f#assets/}"$'\n'"$(cat "$f")"$'\n'; done
+for f in assets/**/*.ini; do seed_text reload "=== ${f#assets/}"$'\n'"$(cat "$f")"$'\n'; done
 seed image assets/images/*.bmp tests/fixtures/**/*.bmp
 seed_text console $'help\ngod on\ngive Bread 3\nsethp 5\nstatusfx strength'
 seed_text console $'quest main_slimes\nset a b c\nget a\ndel a\nnoclip\nsethp -2147483648\nreload'
@@ -74,7 +77,7 @@ seed save fuzz/seeds/save/*
 
 dict() {
   case $1 in
-    ini | assets | config | region) echo "-dict=$root/fuzz/dicts/ini.dict" ;;
+    ini | assets | config | region | reload) echo "-dict=$root/fuzz/dicts/ini.dict" ;;
     tiled) echo "-dict=$root/fuzz/dicts/json.dict" ;;
     image) echo "-dict=$root/fuzz/dicts/bmp.dict" ;;
     console) echo "-dict=$root/fuzz/dicts/console.dict" ;;
