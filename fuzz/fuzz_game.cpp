@@ -86,6 +86,44 @@ void fuzzNewGame() {
     gameStart();
 }
 
+namespace {
+
+const char kRecord[] = "=== ";
+
+bool knownFile(const std::string& name) {
+    for (const std::string& f : fuzzTree().dataFiles()) {
+        if (f == name) return true;
+    }
+    return name == "regions/region02.json";
+}
+
+}  // namespace
+
+std::vector<std::string> fuzzWriteRecords(const uint8_t* data, size_t size) {
+    std::vector<std::string> written;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    size_t at = text.compare(0, 4, kRecord) == 0 ? 0 : text.find(std::string("\n") + kRecord);
+    if (at != 0 && at != std::string::npos) at += 1;
+    while (at != std::string::npos && at < text.size()) {
+        size_t nameEnd = text.find('\n', at);
+        if (nameEnd == std::string::npos) break;
+        std::string name = text.substr(at + 4, nameEnd - at - 4);
+        size_t next = text.find(std::string("\n") + kRecord, nameEnd);
+        size_t end = next == std::string::npos ? text.size() : next + 1;
+        if (knownFile(name)) {
+            fuzzTree().write(name, text.substr(nameEnd + 1, end - nameEnd - 1));
+            written.push_back(name);
+        }
+        at = next == std::string::npos ? std::string::npos : next + 1;
+    }
+    return written;
+}
+
+void fuzzRestoreFiles(std::vector<std::string>& files) {
+    for (const std::string& name : files) fuzzTree().restore(name);
+    files.clear();
+}
+
 }  // namespace vh::fuzz
 
 extern "C" [[noreturn]] void __real_exit(int status);

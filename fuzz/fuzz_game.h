@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/headless_game.h"
 
@@ -46,6 +47,15 @@ test::HeadlessGame& fuzzGame();
 // the program has: the shared random generators, particles, quests' event
 // counter and the console as at start, no text field taking the keys.
 void fuzzNewGame();
+
+// Inputs that replace data files of the small tree: records, each a line
+// "=== <file below assets/>" followed by the file's new text up to the next
+// such line. Files not named keep their text; names that are no data file
+// of the tree (nor the map, regions/region02.json) are passed over. Returns
+// the files written, for fuzzRestoreFiles.
+std::vector<std::string> fuzzWriteRecords(const uint8_t* data, size_t size);
+// Puts the shipped text of those files back.
+void fuzzRestoreFiles(std::vector<std::string>& files);
 
 }  // namespace vh::fuzz
 

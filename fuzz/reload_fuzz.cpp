@@ -24,34 +24,8 @@ namespace {
 
 constexpr int kFramesBefore = 10;
 constexpr int kFramesAfter = 30;
-const char kRecord[] = "=== ";
-
+// The files this run replaced, put back before the next one.
 std::vector<std::string> replaced;
-
-bool knownFile(const std::string& name) {
-    for (const std::string& f : vh::fuzz::fuzzTree().dataFiles()) {
-        if (f == name) return true;
-    }
-    return name == "regions/region02.json";
-}
-
-void replaceFiles(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    size_t at = text.compare(0, 4, kRecord) == 0 ? 0 : text.find(std::string("\n") + kRecord);
-    if (at != 0 && at != std::string::npos) at += 1;
-    while (at != std::string::npos && at < text.size()) {
-        size_t nameEnd = text.find('\n', at);
-        if (nameEnd == std::string::npos) break;
-        std::string name = text.substr(at + 4, nameEnd - at - 4);
-        size_t next = text.find(std::string("\n") + kRecord, nameEnd);
-        size_t end = next == std::string::npos ? text.size() : next + 1;
-        if (knownFile(name)) {
-            vh::fuzz::fuzzTree().write(name, text.substr(nameEnd + 1, end - nameEnd - 1));
-            replaced.push_back(name);
-        }
-        at = next == std::string::npos ? std::string::npos : next + 1;
-    }
-}
 
 // When the game itself would reload: on the title screen, or in a game the
 // hero is free to move in.
@@ -70,12 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::HeadlessGame& game = fuzz::fuzzGame();
     fuzz::fuzzRoute(game, kFramesBefore);
 
-    replaceFiles(data, size);
+    replaced = fuzz::fuzzWriteRecords(data, size);
     if (reloadNow()) dataReload();
     fuzz::fuzzRoute(game, kFramesAfter);
 
-    for (const std::string& name : replaced) fuzz::fuzzTree().restore(name);
-    replaced.clear();
+    fuzz::fuzzRestoreFiles(replaced);
     // A conversation or a window is open: the game would wait for play, so
     // the next input begins with this one's data, which any data may be.
     if (!reloadNow()) return 0;
