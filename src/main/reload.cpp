@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/audio.h"
@@ -211,14 +213,40 @@ MapDigest mapPlaced;  // as the map was when it was placed last
 
 // --- by name, from the tables before to the tables now ----------------------
 
+// Which entry of the tables now bears the name of each entry of the tables
+// before, and the other way round (-1: none; the first of a name wins, as
+// in every lookup). Made once per registry and reload: a reload asks for
+// thousands of them.
+struct Renames {
+    std::vector<int> oldToNew, newToOld;
+};
+
+template <typename T, int N>
+const Renames& renames(const Registry<T, N>& old, const Registry<T, N>& now) {
+    static Renames r;
+    static uint32_t madeAt = 0;
+    static int madeOld = -1, madeNow = -1;
+    if (madeAt == registryGeneration && madeOld == old.count && madeNow == now.count) return r;
+    std::unordered_map<std::string_view, int> byName;
+    for (int i = now.count - 1; i >= 0; --i) byName[registryKey(now.entries[i])] = i;
+    r.oldToNew.assign(old.count, -1);
+    r.newToOld.assign(now.count, -1);
+    for (int j = 0; j < old.count; ++j) {
+        auto found = byName.find(registryKey(old.entries[j]));
+        if (found == byName.end()) continue;
+        r.oldToNew[j] = found->second;
+        if (r.newToOld[found->second] < 0) r.newToOld[found->second] = j;
+    }
+    madeAt = registryGeneration;
+    madeOld = old.count;
+    madeNow = now.count;
+    return r;
+}
+
 template <typename T, int N>
 int renamed(int index, const Registry<T, N>& old, const Registry<T, N>& now) {
     if (index < 0 || index >= old.count) return -1;
-    const char* name = registryKey(old.entries[index]);
-    for (int i = 0; i < now.count; ++i) {
-        if (strcmp(registryKey(now.entries[i]), name) == 0) return i;
-    }
-    return -1;
+    return renames(old, now).oldToNew[index];
 }
 
 template <typename T, int N, int M>
@@ -384,19 +412,14 @@ void entitiesRenamed(const Tables& old) {
             }
             continue;
         }
-        const Prefab* was = nullptr;
-        for (int i = 0; i < old.prefabs.count; ++i) {
-            if (strcmp(old.prefabs.entries[i].name, prefabs.entries[now].name) == 0) was = &old.prefabs.entries[i];
-        }
-        if (was) retune(e, prefabRenamed(*was, old), prefabs.entries[now]);
+        int was = renames(old.prefabs, prefabs).newToOld[now];
+        if (was >= 0) retune(e, prefabRenamed(old.prefabs.entries[was], old), prefabs.entries[now]);
     }
     // Names of entities made from now on go on counting where they were.
+    const Renames& prefabNames = renames(old.prefabs, prefabs);
     for (int i = 0; i < prefabs.count; ++i) {
-        for (int j = 0; j < old.prefabs.count; ++j) {
-            if (strcmp(old.prefabs.entries[j].name, prefabs.entries[i].name) == 0) {
-                prefabs.entries[i].instanceCount = old.prefabs.entries[j].instanceCount;
-            }
-        }
+        int was = prefabNames.newToOld[i];
+        if (was >= 0) prefabs.entries[i].instanceCount = old.prefabs.entries[was].instanceCount;
     }
     for (Emitter& em : emitters.pool) {
         if (!em.active) continue;
@@ -459,21 +482,17 @@ class Changes {
 public:
     template <typename T, int N>
     void compare(const char* kind, const Registry<T, N>& old, const Registry<T, N>& now) {
+        const Renames& r = renames(old, now);
         for (int i = 0; i < now.count; ++i) {
-            const char* name = registryKey(now.entries[i]);
-            int j = 0;
-            while (j < old.count && strcmp(registryKey(old.entries[j]), name) != 0) ++j;
-            if (j == old.count) {
-                add(kind, name, " (new)");
+            int j = r.newToOld[i];
+            if (j < 0) {
+                add(kind, registryKey(now.entries[i]), " (new)");
             } else if (memcmp(&old.entries[j], &now.entries[i], sizeof(T)) != 0) {
-                add(kind, name, "");
+                add(kind, registryKey(now.entries[i]), "");
             }
         }
         for (int j = 0; j < old.count; ++j) {
-            const char* name = registryKey(old.entries[j]);
-            int i = 0;
-            while (i < now.count && strcmp(registryKey(now.entries[i]), name) != 0) ++i;
-            if (i == now.count) add(kind, name, " (gone)");
+            if (r.oldToNew[j] < 0) add(kind, registryKey(old.entries[j]), " (gone)");
         }
     }
     std::string text() const {
