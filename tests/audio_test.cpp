@@ -418,8 +418,12 @@ TEST_F(AudioTest, AReloadDecodesOnlyTheFilesThatChanged) {
         EXPECT_EQ(audioFilesDecoded() - before, c.decoded);
         EXPECT_EQ(lengths(), c.lengths);
         EXPECT_EQ(log.problems(), c.problems);
-        if (c.lengths[0] == 64 * 7350) EXPECT_EQ(audioMusicSamples(0, nullptr), titleBefore);
-        if (c.lengths[1] > 0) EXPECT_EQ(samplesOf(1) != jingleBefore, c.jingleChanged);
+        if (c.lengths[0] == 64 * 7350) {
+            EXPECT_EQ(audioMusicSamples(0, nullptr), titleBefore);
+        }
+        if (c.lengths[1] > 0) {
+            EXPECT_EQ(samplesOf(1) != jingleBefore, c.jingleChanged);
+        }
     }
 }
 
