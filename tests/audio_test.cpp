@@ -510,11 +510,17 @@ TEST_F(AudioTest, ReloadsWhileMusicDecodesLeaveEveryPieceWhole) {
 // A child forked while the decoder thread works has no such thread: it
 // decodes on its own what was left, the piece under way included.
 TEST_F(AudioTest, AForkedChildDecodesWhatWasLeft) {
-    // Once, under the sanitizers on a busy machine, the child never finished
-    // (its 20 s alarm ended it): a fork landing at some moment of the
-    // decoder's work can leave the child stuck. Held back until that moment
-    // is found; the test shows it when run on its own in a loop.
-    if (!getenv("VH_AUDIO_FORK_TEST")) GTEST_SKIP() << "set VH_AUDIO_FORK_TEST=1 to run it";
+    // The address sanitizer of this compiler takes no lock of its allocator
+    // around a fork: a child forked while the decoder thread allocates waits
+    // for that lock forever. The game's own code is fork-safe with the C
+    // library's allocator, which this test shows in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not fork-safe";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator is not fork-safe";
+#endif
+#endif
     writeShippedMusic(dir);
     load();
     audioWaitDecoded();
@@ -523,6 +529,7 @@ TEST_F(AudioTest, AForkedChildDecodesWhatWasLeft) {
     audioForgetFiles();
     music.count = 0;
     load();
+    audioMusicSamples(0, nullptr);  // a look at the music starts the decoder
     fflush(stdout);
     fflush(stderr);
     pid_t child = fork();

@@ -726,7 +726,7 @@ void loadMusic() {
         m.samples = loadSource<DataFile_music>(name, "Music", "music", musicFiles, i, true);
     });
     sourcesEnd(musicFiles, music.count);
-    decoderStart();
+    // The decoder starts at the next call that looks (collect), after the load.
 }
 
 void loadSounds() {
