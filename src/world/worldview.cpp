@@ -20,6 +20,7 @@
 #include "sim/world_step.h"
 #include "world/draworder.h"
 #include "world/outline.h"
+#include "world/tilecache.h"
 #include "world/tiles.h"
 
 namespace vh {
@@ -558,8 +559,10 @@ int animatorAnimation(const Animator& animator) {
 void worldDraw() {
     drawOffset = DrawOffset{kCanvasWidth / 2 - world.cameraX / kSubpixels,
                             kCanvasHeight / 2 - world.cameraY / kSubpixels};
-    tileLayerDraw(RegionLayer_bg);
-    tileLayerDraw(RegionLayer_bg2);
+    if (!tileCacheDraw(TileCache_ground)) {
+        tileLayerDraw(RegionLayer_bg);
+        tileLayerDraw(RegionLayer_bg2);
+    }
 
     drawQueue.count = 0;
     animatorsQueue();
@@ -581,7 +584,7 @@ void worldDraw() {
     drawQueueOrder();
     drawQueueDraw();
 
-    tileLayerDraw(RegionLayer_fg);
+    if (!tileCacheDraw(TileCache_roofs)) tileLayerDraw(RegionLayer_fg);
     silhouettesDraw();
     if (config.showNavGrid) pathTestDraw();
     drawOffset = DrawOffset{0, 0};
