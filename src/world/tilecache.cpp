@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kRingTiles = 32;
 constexpr int kRingPixels = kRingTiles * kTilePixels;
+// One column more than the ring needs, never drawn: with rows of 513 pixels
+// SDL's software renderer copies an opaque run with the C library's memcpy,
+// where rows of a multiple of 8 bytes (on a canvas 426 pixels wide) get its
+// own copy loop of 8 bytes at a time, which takes twice as long.
+constexpr int kRingTextureWidth = kRingPixels + 1;
 constexpr int kBlockPixels = kTilePixels * kTilePixels;
 constexpr uint32_t kOpaque = 0xFF000000u;
 
@@ -95,7 +100,7 @@ bool ringsReady() {
     }
     for (Ring& ring : cache.rings) {
         ring.texture = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                         kRingPixels, kRingPixels);
+                                         kRingTextureWidth, kRingPixels);
         if (!ring.texture) {
             ringsForget(true);
             return false;
