@@ -345,6 +345,9 @@ struct Silhouettes {
     uint8_t shape[kShapeWidth * kShapeHeight];
     SDL_Rect fill[kSilhouetteRuns], edge[kSilhouetteRuns];
     int fillCount, edgeCount;
+    // Whether any pixel of the box was marked hidden this time: a box that
+    // something only overlaps shows nothing, and is not shaded.
+    bool marked;
 };
 Silhouettes silhouettes;
 
@@ -373,12 +376,17 @@ void hide(const DrawPlace& p, const SDL_Rect& box, bool* any) {
         std::fill(hidden, hidden + box.w * box.h, 0);
         *any = true;
     }
+    bool marked = false;
     for (int y = o.y; y < o.y + o.h; ++y) {
         uint8_t* row = hidden + (y - box.y) * box.w;
         for (int x = o.x; x < o.x + o.w; ++x) {
-            if (drawPlaceOpaque(p, x, y)) row[x - box.x] = 1;
+            if (drawPlaceOpaque(p, x, y)) {
+                row[x - box.x] = 1;
+                marked = true;
+            }
         }
     }
+    if (marked) silhouettes.marked = true;
 }
 
 // The tiles of the upper layer over the box.
@@ -429,14 +437,15 @@ void runAdd(SDL_Rect* runs, int* count, int x, int y, int w, const SilhouetteLoo
 void shade(const DrawPlace& me, const SDL_Rect& box, const SilhouetteLook& look) {
     Silhouettes& s = silhouettes;
     int stride = box.w + 2;
+    // Only the columns of the box and its margin that lie inside the place
+    // can be its own.
+    int inFirst = std::max(-1, me.x - box.x), inLast = std::min(box.w, me.x + me.w - 1 - box.x);
     for (int y = -1; y <= box.h; ++y) {
         uint8_t* row = s.shape + (y + 1) * stride + 1;
         int cy = box.y + y;
-        bool inRows = cy >= me.y && cy < me.y + me.h;
-        for (int x = -1; x <= box.w; ++x) {
-            int cx = box.x + x;
-            row[x] = inRows && cx >= me.x && cx < me.x + me.w && drawPlaceOpaque(me, cx, cy) ? 1 : 0;
-        }
+        std::fill(row - 1, row + box.w + 1, 0);
+        if (cy < me.y || cy >= me.y + me.h) continue;
+        for (int x = inFirst; x <= inLast; ++x) row[x] = drawPlaceOpaque(me, box.x + x, cy) ? 1 : 0;
     }
     for (int y = 0; y < box.h; ++y) {
         const uint8_t* shape = s.shape + (y + 1) * stride + 1;
@@ -518,13 +527,14 @@ void silhouettesDraw() {
         SDL_Rect box = overlap(SDL_Rect{0, 0, kCanvasWidth, kCanvasHeight}, me.x, me.y, me.w, me.h);
         if (box.w == 0 || box.h == 0) continue;
         bool any = false;
+        s.marked = false;
         if (hero) {
             hideByQueue(s.sceneryOrEnemy, coverCount, &coverAfter, i, reach, box, &any);
         } else {
             hideByQueue(s.scenery, sceneryCount, &sceneryAfter, i, reach, box, &any);
         }
         hideByUpperLayer(tiles, box, &any);
-        if (any) shade(me, box, hero ? kHeroLook : kEnemyLook);
+        if (any && s.marked) shade(me, box, hero ? kHeroLook : kEnemyLook);
     }
     SDL_SetRenderDrawBlendMode(app.renderer, mode);
     SDL_SetRenderDrawColor(app.renderer, r, g, b, a);
