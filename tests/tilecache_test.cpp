@@ -2,14 +2,11 @@
 // drawing them tile by tile: on the shipped map wherever the camera stands,
 // on small and large maps of a tileset with see-through pixels, and after
 // the cells, the tileset, the mode or the renderer changed under the cache.
-// And the edge sprites left out of the queue where they cannot be seen leave
-// the pixels of queueing them all.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "entity/components.h"
@@ -17,7 +14,6 @@
 #include "main/config.h"
 #include "main/dataload.h"
 #include "support/canvas.h"
-#include "world/draworder.h"
 #include "world/plainscans.h"
 #include "world/tilecache.h"
 #include "world/tiles.h"
@@ -113,45 +109,6 @@ TEST_F(ShippedTileCacheTest, SameBytesThroughACameraSweep) {
         int t = step <= 30 ? step : 60 - step;
         expectSameBytes(Offset{kCanvasWidth / 2 - t * w / 30, kCanvasHeight / 2 - (t * 37 % 31) * h / 30});
     }
-}
-
-// The edge sprites of tiles whose sprites land wholly outside the view are
-// not queued; what is drawn is what queueing every one of them draws.
-TEST_F(ShippedTileCacheTest, EdgeSpritesOutOfViewLeaveTheSamePixels) {
-    ASSERT_GT(region.edgeTileCount, 0);
-    auto edgesDrawn = [](bool all) {
-        plainScans.on = all;
-        SDL_SetRenderDrawColor(app.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(app.renderer);
-        drawQueue.count = 0;
-        edgeTilesQueue();
-        int queued = drawQueue.count;
-        drawQueueOrder();
-        drawQueueDraw();
-        plainScans.on = false;
-        std::vector<uint32_t> pixels((size_t)kCanvasWidth * kCanvasHeight);
-        EXPECT_EQ(SDL_RenderReadPixels(app.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                       kCanvasWidth * 4), 0);
-        return std::make_pair(queued, pixels);
-    };
-    int w = region.width * kTilePixels, h = region.height * kTilePixels;
-    int fewer = 0, shown = 0;
-    for (int step = 0; step <= 40; ++step) {
-        drawOffset = DrawOffset{kCanvasWidth / 2 - step * w / 40, kCanvasHeight / 2 - (step * 17 % 41) * h / 40};
-        SCOPED_TRACE(testing::Message() << "offset (" << drawOffset.x << ", " << drawOffset.y << ")");
-        auto culled = edgesDrawn(false), all = edgesDrawn(true);
-        ASSERT_EQ(culled.second, all.second);
-        if (culled.first < all.first) ++fewer;
-        for (uint32_t p : all.second) {
-            if (p & 0xFFFFFF) {
-                ++shown;
-                break;
-            }
-        }
-    }
-    // Some views show edge sprites; most leave some out.
-    EXPECT_GT(shown, 5);
-    EXPECT_GT(fewer, 20);
 }
 
 // A tileset whose first row is opaque, second row black, and the rest

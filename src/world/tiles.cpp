@@ -30,27 +30,6 @@ void edgePush(int sprite, int x, int y) {
     pushDrawQueue(entry);
 }
 
-// The canvas rectangle a sprite queued at world (0, 0) is drawn to, or one
-// of no width when that is not known.
-SDL_Rect edgeReach(int sprite) {
-    if (sprite < 0) return SDL_Rect{0, 0, 0, 0};
-    DrawQueueEntry entry{};
-    entry.kind = DrawKind_sprite;
-    entry.index = sprite;
-    DrawPlace p = drawQueuePlace(entry);
-    if (!p.mask) return SDL_Rect{0, 0, 0, 0};
-    return SDL_Rect{p.x, p.y, p.w, p.h};
-}
-
-// Whether a sprite of that reach queued at world (x, y) can show any pixel
-// in the view; a sprite drawn wholly outside it leaves no pixel and hides
-// nothing there. An unknown reach is taken to show.
-bool inView(const SDL_Rect& reach, int x, int y, const SDL_Rect& view) {
-    if (reach.w <= 0 || reach.h <= 0) return true;
-    int left = reach.x + x, top = reach.y + y;
-    return left < view.w && top < view.h && left + reach.w > 0 && top + reach.h > 0;
-}
-
 // The cells of a tile layer, or nullptr when there is nothing to draw.
 const uint16_t* layerCells(int layer) {
     if (layer < RegionLayer_bg || layer > RegionLayer_fg || !region.tileset) return nullptr;
@@ -112,24 +91,12 @@ void edgeTilesQueue() {
         back[i] = spriteNamed(kEdgeBackNames[i]);
         front[i] = spriteNamed(kEdgeFrontNames[i]);
     }
-    SDL_Rect view{0, 0, 0, 0};
-    if (app.renderer) SDL_RenderGetViewport(app.renderer, &view);
-    bool all = plainScans.on || view.w <= 0 || view.h <= 0;
-    // Where each sprite lands when queued at world (0, 0); a sprite whose
-    // place is not known is always queued.
-    SDL_Rect backAt[4], frontAt[4];
-    for (int i = 0; i < 4 && !all; ++i) {
-        backAt[i] = edgeReach(back[i]);
-        frontAt[i] = edgeReach(front[i]);
-    }
     int n = region.edgeTileCount < kMaxEdgeTiles ? region.edgeTileCount : kMaxEdgeTiles;
     for (int i = 0; i < n; ++i) {
         const EdgeTile& t = region.edgeTiles[i];
         int ends = t.ends & 3;
-        int x = t.column * kTilePixels;
-        int backY = t.row * kTilePixels + kTilePixels / 2, frontY = (t.row + 1) * kTilePixels;
-        if (all || inView(backAt[ends], x, backY, view)) edgePush(back[ends], x, backY);
-        if (all || inView(frontAt[ends], x, frontY, view)) edgePush(front[ends], x, frontY);
+        edgePush(back[ends], t.column * kTilePixels, t.row * kTilePixels + kTilePixels / 2);
+        edgePush(front[ends], t.column * kTilePixels, (t.row + 1) * kTilePixels);
     }
 }
 

@@ -17,9 +17,7 @@ void tileLayerDrawAll(int layer);
 // Two sprites per edge tile, a back half at the tile's middle and a front
 // half at its bottom edge, so that an entity standing in the tile sorts
 // between them. The sprites ("tgBackMid", "tgFrontLeft", ...) are looked up
-// by name on every call; a missing one warns and is not drawn. Sprites that
-// would land wholly outside the renderer's view are left out (all are
-// queued while plainScans.on).
+// by name on every call; a missing one warns and is not drawn.
 void edgeTilesQueue();
 
 }  // namespace vh
