@@ -22,6 +22,7 @@
 #include "sim/world_step.h"
 #include "world/navareas.h"
 #include "world/outline.h"
+#include "world/tilecache.h"
 #include "world/wallgrid.h"
 #include "world/zz_tiled.h"
 
@@ -277,6 +278,7 @@ void regionLoad(int number) { regionRead(number, true); }
 
 void regionPrepare(int number) {
     regionRead(number, false);
+    tileCachePrepare();
     regionEmpty();
 }
 

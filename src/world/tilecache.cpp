@@ -298,6 +298,11 @@ bool tileCacheDraw(int layers) {
     return true;
 }
 
+void tileCachePrepare() {
+    if (plainScans.on || !tileCacheOn || !app.renderer || !app.canvas || !region.tileset) return;
+    if (ringsReady()) tilesetReady();
+}
+
 void tileCacheForget() {
     ringsForget(app.canvas && ringsAlive());
     cache.tileset = nullptr;

@@ -39,6 +39,11 @@ bool tileCacheDraw(int layers);
 // benchmark can time the frame both ways in one run.
 extern bool tileCacheOn;
 
+// Makes the pictures and reads the region's tileset ahead of the first
+// frame that draws them, so that frame costs no more than the next: the
+// loading screen calls it once the map is read.
+void tileCachePrepare();
+
 // Everything made so far is forgotten, the textures destroyed if their
 // renderer is alive. Only needed before the renderer is destroyed while the
 // same app.canvas texture lives on, which the game never does.

@@ -4,7 +4,9 @@
 //                                         replay a recording and check its end;
 //                                         --wait: 16 ms a frame, as the game runs;
 //                                         --picture: draw the whole picture;
-//                                         --shot: save the picture after that frame
+//                                         --shot: save the picture after that frame.
+//                                         Reports the slowest frames from the
+//                                         first frame of play on, by processor time
 //   varnholde_replay record ROUTE OUT [--trace]
 //                                         play a route with the bot and record it;
 //                                         --trace: print each step as it begins
@@ -30,9 +32,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "bot.h"
 #include "recording.h"
@@ -80,6 +83,39 @@ double since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
+// This thread's processor time: what a frame cost, whatever else the
+// machine ran meanwhile.
+double threadMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec * 1e-6;
+}
+
+// The frames from the first frame of play (the one that enters the game
+// from the menu) to the end: the slowest one, and the 99th percentile.
+struct FrameCosts {
+    std::vector<double> ms;
+    int first = -1;  // the frame at ms[0]
+    int worstFrame = -1;
+    double worst = 0;
+    void add(int frame, double cost) {
+        if (first < 0) first = frame;
+        ms.push_back(cost);
+        if (cost > worst) {
+            worst = cost;
+            worstFrame = frame;
+        }
+    }
+    void print() const {
+        if (ms.empty()) return;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        printf("  frames of play from frame %d: %zu; processor time per frame: median %.3f ms, p99 %.3f ms, "
+               "worst %.3f ms (frame %d)\n",
+               first, ms.size(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], worst, worstFrame);
+    }
+};
+
 struct Shot {
     int frame;
     std::string path;
@@ -96,14 +132,20 @@ int play(const char* path, bool wait, bool picture, const std::vector<Shot>& sho
     auto start = std::chrono::steady_clock::now();
     size_t change = 0;
     ActionMask held = 0;
+    FrameCosts costs;
     for (int f = 0; f < rec.frames; ++f) {
         while (change < rec.changes.size() && rec.changes[change].frame == f) held = rec.changes[change++].held;
-        if (!sessionFrame(held, wait)) break;
+        double before = threadMs();
+        bool going = sessionFrame(held, wait);
+        double cost = threadMs() - before;
+        if (costs.first >= 0 || stateName() == "play") costs.add(f, cost);
+        if (!going) break;
         for (const Shot& s : shots) {
             if (s.frame == f) sessionSavePicture(s.path.c_str());
         }
     }
     report("played", since(start));
+    costs.print();
 
     bool ok = true;
     uint64_t hash = stateHash();
