@@ -29,6 +29,11 @@ App app;
 
 namespace {
 
+// From the start to the main menu's first frame, frames follow each other
+// at once: nothing on the loading screen moves with time, and the menu
+// shows as soon as the data is in.
+bool starting = false;
+
 // The loading bar; the outline's top sits near the bottom of the canvas.
 constexpr int kLoadingBarX = 10;
 constexpr int kLoadingBarY = 218;
@@ -164,23 +169,26 @@ void appStart() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) fatalSdl();
     app.window = platformCreateWindow(config.displayMode);
     if (!app.window) fatalSdl();
-    app.renderer = SDL_CreateRenderer(app.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    app.renderer = platformCreateRenderer(app.window);
     if (!app.renderer) fatalSdl();
 
     app.running = true;
     app._nextState2 = MainState_loading;
-    app.canvas = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   kCanvasWidth, kCanvasHeight);
+    app.canvas = platformCreateCanvas(app.renderer, kCanvasWidth, kCanvasHeight);
+    if (!app.canvas) fatalSdl();
     app.perfFps = 0;
     app.perfAccumMs = 0;
     app.perfFrames = 0;
+    starting = true;
 }
 
 bool appFrame() {
     uint32_t now = platform.ticks();
     app.perfTotalMs = static_cast<int>(now - app.lastFrameStart);
-    while (now - app.lastFrameStart < kFrameMs) {
-        platform.delay(1);
+    // One sleep for the rest of the frame (a sleep cut short sleeps again);
+    // none while the game starts.
+    while (!starting && now - app.lastFrameStart < kFrameMs) {
+        platform.delay(kFrameMs - (now - app.lastFrameStart));
         now = platform.ticks();
     }
     app.lastFrameStart = now;
@@ -236,9 +244,11 @@ bool appFrame() {
                         static_cast<int>(end - drawStart), app.perfFps);
     }
 
-    SDL_SetRenderTarget(app.renderer, nullptr);
-    SDL_RenderCopy(app.renderer, app.canvas, nullptr, nullptr);
-    SDL_RenderPresent(app.renderer);
+    platformPresentCanvas(app.renderer, app.canvas);
+    if (starting && app._state2 != MainState_loading) {
+        starting = false;
+        if (app._state2 == MainState_menu) logInfo("Main menu shown %.0f ms after start", platformMsSinceStart());
+    }
     return app.running;
 }
 

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
 namespace vh {
 
 namespace {
@@ -18,7 +23,9 @@ void displayModeSize(int displayMode, int* w, int* h) {
 }
 
 SDL_Window* platformCreateWindow(int displayMode) {
-    const Uint32 windowed = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    // No OpenGL: the window is drawn by the software renderer, and loading a
+    // GL driver for it would only slow the start.
+    const Uint32 windowed = SDL_WINDOW_ALLOW_HIGHDPI;
     int w = 0;
     int h = 0;
     displayModeSize(displayMode, &w, &h);
@@ -41,6 +48,62 @@ SDL_Window* platformCreateWindow(int displayMode) {
                                   windowed);
     }
     return window;
+}
+
+SDL_Renderer* platformCreateRenderer(SDL_Window* window) {
+    // The canvas is small and drawn on the processor anyway; the software
+    // renderer scales it into the window's own pixels, which go to the
+    // display as they are (X11 shared memory), with no GL context, no
+    // texture upload and no GL driver to load. A hint set before the start
+    // (SDL_RENDER_DRIVER=opengl) still picks another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Pixels stay crisp squares at every scale.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Texture* platformCreateCanvas(SDL_Renderer* renderer, int w, int h) {
+    // In the window's own pixel format, and copied over it without blending,
+    // the canvas is stretched into the window by SDL's plain row copy rather
+    // than a blit that converts and blends every pixel. Its pixels come out
+    // the same: every frame starts from an opaque clear, and the canvas's
+    // alpha is never shown.
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) format = SDL_GetWindowPixelFormat(window);
+    if (SDL_PIXELTYPE(format) != SDL_PIXELTYPE_PACKED32 || SDL_BYTESPERPIXEL(format) != 4) {
+        format = SDL_PIXELFORMAT_ARGB8888;
+    }
+    SDL_Texture* canvas = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (canvas) SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+    return canvas;
+}
+
+void platformPresentCanvas(SDL_Renderer* renderer, SDL_Texture* canvas) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+double platformMsSinceStart() {
+    // The kernel's start of the process counts in clock ticks since boot;
+    // its 22nd field follows the command name, which may hold spaces.
+    char text[1024];
+    FILE* f = fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = '\0';
+    const char* p = strrchr(text, ')');
+    unsigned long long startTicks = 0;
+    // Fields 3 to 21 are skipped, the 22nd read.
+    if (!p || sscanf(p + 2, "%*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+                     &startTicks) != 1) {
+        return -1;
+    }
+    timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startTicks / ticksPerMs;
 }
 
 void platformApplyDisplayMode(SDL_Window* window, int displayMode) {

@@ -1,6 +1,8 @@
 #pragma once
 
 struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace vh {
 
@@ -8,6 +10,22 @@ namespace vh {
 // 4 a borderless window over the whole display; 5 desktop full screen; any
 // other value as 1. Null when the platform refuses (SDL_GetError tells why).
 SDL_Window* platformCreateWindow(int displayMode);
+
+// The renderer every frame is drawn and presented with: SDL's software
+// renderer, the canvas stretched over the window without smoothing. Null
+// when SDL refuses (SDL_GetError tells why).
+SDL_Renderer* platformCreateRenderer(SDL_Window* window);
+
+// The canvas a frame is drawn into, w x h pixels (null when SDL refuses).
+SDL_Texture* platformCreateCanvas(SDL_Renderer* renderer, int w, int h);
+
+// Shows the canvas, stretched over the whole window; the renderer draws into
+// the window afterwards.
+void platformPresentCanvas(SDL_Renderer* renderer, SDL_Texture* canvas);
+
+// Milliseconds since the process started, loading its libraries included,
+// to the kernel's clock tick (10 ms); -1 where the system does not tell.
+double platformMsSinceStart();
 
 // Changes the open window to the display mode, as platformCreateWindow
 // would have made it.
