@@ -4,7 +4,8 @@
 //
 //   varnholde_present_min [displayMode] [seconds]
 //
-// The display mode is config.ini's (1 when absent); without seconds it runs
+// The display mode is as in config.ini (1, the default, when absent); the
+// window is made by the game's own function for it. Without seconds it runs
 // until the window is closed or SIGTERM arrives. It prints, as the game does,
 // when its first frame was presented, and at the end the frames per second
 // and what the canvas clear and the present cost per frame.
