@@ -41,25 +41,26 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and writes its number once it listens:
-# runs started at the same moment never meet on one display.
+# A display of this run's own, from :90 up (low numbers are a desktop's).
+# Two runs may start an Xvfb on the same number at once: the one whose lock
+# file does not hold its own number (pid) lost, and the run tries the next.
 start_xvfb() {
-  local i n=""
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$E2E_DIR/display" >/dev/null 2>&1 &
-  E2E_XVFB_PID=$!
-  for i in $(seq 1 100); do
-    n=$(cat "$E2E_DIR/display" 2>/dev/null || true)
-    [ -n "$n" ] && break
-    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-    sleep 0.1
+  local n i lock
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    export DISPLAY=":$n"
+    for i in $(seq 1 100); do
+      kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+      lock=$(tr -d ' \n' < "/tmp/.X$n-lock" 2>/dev/null || true)
+      if [ "$lock" = "$E2E_XVFB_PID" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+      sleep 0.1
+    done
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    E2E_XVFB_PID=""
   done
-  [ -n "$n" ] || fail "no Xvfb display could be started"
-  export DISPLAY=":$n"
-  for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "Xvfb on display :$n does not answer"
+  fail "no Xvfb display could be started"
 }
 
 # start_game [config.ini text]: runs the game in a directory with the shipped
