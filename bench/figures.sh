@@ -59,8 +59,9 @@ run headless 'BM_Headless/slimes:(-1|255)/'
 run clear 'BM_CanvasClear'
 run queue 'BM_DrawQueueOrder/entries:2048'
 run path 'BM_FindPath/near0_anywhere1_never2:2'
-run load 'BM_LoadShippedDataAndMap'
-run reload 'BM_ReloadShippedDataAndMap'
+# In one process, as the README measured them: what a reload costs depends
+# on what the allocator kept from the loads before it.
+run load 'BM_LoadShippedDataAndMap|BM_ReloadShippedDataAndMap'
 for i in $(seq 1 "$runs"); do
   "$replay" play tools/replay/demo.rec --picture |
     sed -n 's/.*median \([0-9.]*\) ms, p99 \([0-9.]*\) ms, worst \([0-9.]*\) ms.*/"demo",\1,\2,\3/p' >> "$out/demo.csv"
@@ -84,7 +85,7 @@ row "draw queue of 2,048: fast" queue "BM_DrawQueueOrder/entries:2048/manual_tim
 row "unreachable path goal, one search" path "BM_FindPath/near0_anywhere1_never2:2/manual_time" fast_us 0.01 " µs"
 row "first load of all data and the map" load "BM_LoadShippedDataAndMap" cpu_time 1 " ms"
 row "first load, wall" load "BM_LoadShippedDataAndMap" real_time 1 " ms"
-row "reload, files unchanged" reload "BM_ReloadShippedDataAndMap" cpu_time 1 " ms"
-row "reload, wall" reload "BM_ReloadShippedDataAndMap" real_time 1 " ms"
+row "reload, files unchanged" load "BM_ReloadShippedDataAndMap" cpu_time 1 " ms"
+row "reload, wall" load "BM_ReloadShippedDataAndMap" real_time 1 " ms"
 row "the demo: median frame of play" demo demo median 1 " ms"
 row "the demo: worst frame of play" demo demo worst 1 " ms"
