@@ -53,7 +53,7 @@ start_xvfb() {
     export DISPLAY=":$n"
     for i in $(seq 1 100); do
       kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-      lock=$(tr -d ' \n' < "/tmp/.X$n-lock" 2>/dev/null || true)
+      lock=$( { tr -d ' \n' < "/tmp/.X$n-lock"; } 2>/dev/null || true)
       if [ "$lock" = "$E2E_XVFB_PID" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
       sleep 0.1
     done
