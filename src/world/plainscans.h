@@ -7,6 +7,7 @@
 //   systemEnemyBehaviour  one player lookup    a lookup per enemy
 //   the draw order        per-depth heaps      the selection sort
 //   tileLayerDraw         tiles on the canvas  every tile of the layer
+//   the tile layers       a cached picture     every tile drawn (tileCacheDraw off)
 //
 // Setting `on` makes the game run the plain scans instead: the benchmarks time
 // both in one run, and the tests compare them.
