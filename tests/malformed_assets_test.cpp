@@ -331,6 +331,10 @@ void listen(int level, const char* text, void* user) {
 Played play(const DataTree& tree, const std::function<std::string()>& probe = nullptr) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    // A game played before in this process may still decode its music or
+    // play sound on threads of its own; the child would have no such
+    // threads, and the sanitizers would say so in its output.
+    audioClose();
     fflush(stdout);
     fflush(stderr);
     pid_t child = fork();
