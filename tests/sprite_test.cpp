@@ -215,6 +215,52 @@ TEST_F(SpriteTest, TintAppliesToOneDrawAndNeverLeaksIntoSharedImages) {
     EXPECT_EQ(canvas.at(20, 0), kGray);
 }
 
+// A sprite whose every pixel is drawn whole is copied without blending; the
+// pixels are those blending leaves, stretched, flipped or tinted, over any
+// background. A sprite with a transparent pixel in it is still blended.
+TEST_F(SpriteTest, AnOpaqueSpriteLeavesThePixelsBlendingWould) {
+    load();
+    EXPECT_TRUE(sprites.entries[find("quad")].opaque);
+    EXPECT_TRUE(sprites.entries[find("gray")].opaque);
+    EXPECT_FALSE(sprites.entries[find("oneNumber")].opaque);  // black around the quarters
+
+    struct Case {
+        const char* sprite;
+        int w, h;
+        bool tint;
+    };
+    const Case cases[] = {
+        {"quad", -1, -1, false}, {"quadXY", -1, -1, false}, {"quad", 37, 11, false},
+        {"gray", 5, 23, false},  {"gray", -1, -1, true},    {"oneNumber", 30, 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sprite) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        // A background of stripes that repeat every 40 pixels, so that a pixel
+        // left out or blended shows.
+        for (int x = 0; x < kCanvasWidth; x += 2) {
+            SDL_SetRenderDrawColor(app.renderer, Uint8(x % 40 * 6), 90, Uint8(200 - x % 40), 255);
+            SDL_Rect r{x, 0, 2, kCanvasHeight};
+            SDL_RenderFillRect(app.renderer, &r);
+        }
+        const SpriteDef& s = sprites.entries[find(c.sprite)];
+        SDL_Texture* texture = spriteImages.entries[s.image].texture;
+        if (c.tint) spriteTint = SpriteTint{true, 200, 100, 50};
+        drawSprite(find(c.sprite), 10, 10, c.w, c.h);
+        spriteTint.enabled = false;
+        // The same draw, blended, 200 pixels to the right.
+        if (c.tint) SDL_SetTextureColorMod(texture, 200, 100, 50);
+        SDL_Rect src{s.x, s.y, s.w, s.h};
+        SDL_Rect dst{210, 10, c.w > 0 ? c.w : s.w, c.h > 0 ? c.h : s.h};
+        SDL_RenderCopyEx(app.renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(s.flip & 3));
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        int differ = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 60; ++x) differ += canvas.at(10 + x, y) != canvas.at(210 + x, y);
+        }
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 TEST_F(SpriteTest, OutOfRangeSpritesDrawNothing) {
     load();
     for (int s : {-1, sprites.count, 1000}) drawSprite(s, 10, 10);

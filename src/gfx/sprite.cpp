@@ -204,7 +204,8 @@ ImageMasks imageMasks;
 // A pixel is drawn unless it is the colour key, or (in an image with an
 // alpha channel) less than half opaque. One loop for each pixel size.
 template <int Bytes>
-void maskPixels(const SDL_Surface* surface, bool keyed, Uint32 key, uint8_t* opaque) {
+bool maskPixels(const SDL_Surface* surface, bool keyed, Uint32 key, uint8_t* opaque) {
+    bool partial = false;
     const SDL_PixelFormat* format = surface->format;
     int w = surface->w, h = surface->h;
     for (int y = 0; y < h; ++y) {
@@ -225,10 +226,12 @@ void maskPixels(const SDL_Surface* surface, bool keyed, Uint32 key, uint8_t* opa
                 Uint8 r, g, b, a;
                 SDL_GetRGBA(value, format, &r, &g, &b, &a);
                 drawn = a >= 128;
+                partial = partial || (a != 0 && a != 255);
             }
             out[x] = drawn ? 1 : 0;
         }
     }
+    return partial;
 }
 
 void imageMaskKeep(const SDL_Texture* texture, SDL_Surface* surface) {
@@ -242,23 +245,24 @@ void imageMaskKeep(const SDL_Texture* texture, SDL_Surface* surface) {
         imageMasks.next = (imageMasks.next + 1) % kMaxImageMasks;
     }
     free(slot->opaque);
-    *slot = ImageMask{texture, 0, 0, nullptr};
+    *slot = ImageMask{texture, 0, 0, nullptr, false};
     imageMasks.last = nullptr;
     int w = surface->w, h = surface->h;
     auto* opaque = static_cast<uint8_t*>(malloc(static_cast<size_t>(w) * static_cast<size_t>(h) + 1));
     if (!opaque) return;
     Uint32 key = 0;
     bool keyed = SDL_GetColorKey(surface, &key) == 0;
+    bool partial = false;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     switch (surface->format->BytesPerPixel) {
-        case 1: maskPixels<1>(surface, keyed, key, opaque); break;
-        case 2: maskPixels<2>(surface, keyed, key, opaque); break;
-        case 3: maskPixels<3>(surface, keyed, key, opaque); break;
-        case 4: maskPixels<4>(surface, keyed, key, opaque); break;
-        default: maskPixels<0>(surface, keyed, key, opaque); break;
+        case 1: partial = maskPixels<1>(surface, keyed, key, opaque); break;
+        case 2: partial = maskPixels<2>(surface, keyed, key, opaque); break;
+        case 3: partial = maskPixels<3>(surface, keyed, key, opaque); break;
+        case 4: partial = maskPixels<4>(surface, keyed, key, opaque); break;
+        default: partial = maskPixels<0>(surface, keyed, key, opaque); break;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    *slot = ImageMask{texture, w, h, opaque};
+    *slot = ImageMask{texture, w, h, opaque, partial};
 }
 
 }  // namespace
@@ -305,9 +309,29 @@ SDL_Texture* loadImage(const char* path, const char* user) {
     return texture;
 }
 
+namespace {
+
+// Whether every pixel of the sprite's rectangle is drawn whole: such a
+// sprite is copied without blending, which leaves the same pixels sooner.
+bool spriteOpaque(const SpriteDef& s) {
+    if (s.image < 0 || s.image >= spriteImages.count || s.w <= 0 || s.h <= 0) return false;
+    const ImageMask* m = imageMask(spriteImages.entries[s.image].texture);
+    if (!m || !m->opaque || m->partial || s.x < 0 || s.y < 0 || s.x + s.w > m->w || s.y + s.h > m->h) return false;
+    for (int y = s.y; y < s.y + s.h; ++y) {
+        const uint8_t* row = m->opaque + static_cast<ptrdiff_t>(y) * m->w;
+        for (int x = s.x; x < s.x + s.w; ++x) {
+            if (!row[x]) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void loadSprites() {
     dataReadingFile(DataFile_sprites);
     registryLoad("sprites.ini", sprites, "Max sprites exceeded", readSprite);
+    for (int i = 0; i < sprites.count; ++i) sprites.entries[i].opaque = spriteOpaque(sprites.entries[i]);
 }
 
 void loadAnimations() {
@@ -349,9 +373,17 @@ void drawSprite(int sprite, int x, int y, int w, int h) {
         SDL_SetTextureColorMod(texture, static_cast<Uint8>(spriteTint.r & 255),
                                static_cast<Uint8>(spriteTint.g & 255), static_cast<Uint8>(spriteTint.b & 255));
     }
+    // Blending a pixel drawn whole leaves that pixel: an opaque sprite at
+    // full alpha is copied without it, the same pixels sooner.
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 alpha = 0;
+    bool plainCopy = s.opaque && SDL_GetTextureBlendMode(texture, &blend) == 0 && blend == SDL_BLENDMODE_BLEND &&
+                     SDL_GetTextureAlphaMod(texture, &alpha) == 0 && alpha == 255;
+    if (plainCopy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_Rect src{s.x, s.y, s.w, s.h};
     SDL_Rect dst = spriteRect(s, x, y, w, h);
     SDL_RenderCopyEx(app.renderer, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(s.flip & 3));
+    if (plainCopy) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // Images are shared between sprites, so the modulation must not outlive this draw.
     if (tinted) SDL_SetTextureColorMod(texture, 255, 255, 255);
 }

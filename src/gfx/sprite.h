@@ -39,6 +39,7 @@ struct SpriteDef {
     int w, h;               // size of the source rectangle (key size)
     int originX, originY;   // pivot inside the sprite (key origin)
     int flip;               // SpriteFlip
+    bool opaque;            // every pixel of the rectangle is drawn whole (found at load)
 };
 extern Registry<SpriteDef, kMaxSprites> sprites;
 
@@ -130,6 +131,7 @@ struct ImageMask {
     const SDL_Texture* texture;
     int w, h;
     uint8_t* opaque;
+    bool partial;  // some pixel is neither drawn whole nor left out whole
 };
 const ImageMask* imageMask(const SDL_Texture* texture);
 // The mask of the image a sprite is cut from, or nullptr.
