@@ -86,13 +86,13 @@ TEST_F(CombatLoadTest, FullTablesKeepTheirFirstEntries) {
     dir_.write("assets/statusfx.ini", many);
     InDirectory in(dir_.path());
     LogCapture log;
-    test::StdoutCapture out;  // the file reader itself keeps no more than 256 sections
+    test::StdoutCapture out;
     loadAttacks();
     loadStatusEffects();
     out.text();
     EXPECT_EQ(attacks.count, kMaxAttacks);
     EXPECT_EQ(statusEffects.count, kMaxStatusEffects);
-    EXPECT_EQ(log.problems(), std::vector<std::string>{"Max status effects exceeded"});
+    EXPECT_EQ(log.problems(), (std::vector<std::string>{"Max attacks exceeded", "Max status effects exceeded"}));
 }
 
 TEST_F(CombatLoadTest, StatusEffectsReadTheirStatAndChange) {
@@ -153,6 +153,7 @@ protected:
         a.damage = 2;
         a.sound = -1;
         a.next = -1;
+        a.launchAt = 1;
         return a;
     }
     EntityId fighter(int x, int y, int faction, int hp = 10) {

@@ -27,7 +27,7 @@ TEST(ComponentsTest, CatalogueIdsAndRecordSizes) {
         {"Attacking", &cAttacking, 12},     {"Hurt", &cHurt, 8},
         {"Rolling", &cRolling, 20},         {"Alerted", &cAlerted, 4},
         {"Actor", &cActor, 36},             {"Player", &cPlayer, 1},
-        {"Enemy", &cEnemy, 12},             {"Command", &cCommand, 20},
+        {"Enemy", &cEnemy, 24},             {"Command", &cCommand, 20},
         {"Cheats", &cCheats, 8},            {"Breakable", &cBreakable, 4},
         {"Solid", &cSolid, 12},             {"Position", &cPosition, 20},
         {"Name", &cName, 32},               {"Path", &cPath, 152},

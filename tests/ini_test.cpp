@@ -168,8 +168,9 @@ TEST_F(IniTest, TooManyPropertiesDropsAndGoesOn) {
     EXPECT_EQ(out.text(), "Error: too many properties\nError: too many properties\n");
     EXPECT_TRUE(ok);
     EXPECT_EQ(iniStore.propertyCount, kIniMaxProperties);
-    EXPECT_STREQ(iniGet("s", "k1023"), "1023");
-    EXPECT_EQ(iniGet("s", "k1024"), nullptr);
+    const std::string last = std::to_string(kIniMaxProperties - 1), first = std::to_string(kIniMaxProperties);
+    EXPECT_STREQ(iniGet("s", ("k" + last).c_str()), last.c_str());
+    EXPECT_EQ(iniGet("s", ("k" + first).c_str()), nullptr);
     EXPECT_GE(iniFindSection("after"), 0);
 }
 

@@ -246,7 +246,7 @@ TEST_F(EnemyRunTest, APlanIsMadeAgainWhenTheGridChanges) {
     EntityId player = findPlayer();
     *_componentGet<Position>(player, cPosition) = Position{20 * 256 + 128, 5 * 256 + 128, 0, 0, 0};
     EntityId e = _entityCreate();
-    *_componentAdd<Enemy>(e, cEnemy) = Enemy{0, true, player};
+    *_componentAdd<Enemy>(e, cEnemy) = Enemy{0, true, player, 0, 0, Armor_none};
     _componentAdd<Actor>(e, cActor)->defaultAttack = -1;
     _componentAdd(e, cCommand);
     *_componentAdd<Position>(e, cPosition) = Position{5 * 256 + 128, 5 * 256 + 128, 0, 0, 0};

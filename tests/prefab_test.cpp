@@ -174,16 +174,15 @@ TEST_F(PrefabTest, KeysDefaultsAndConversions) {
 }
 
 TEST_F(PrefabTest, TableOrderCapacityAndLookup) {
-    // The reader's 256 sections fill the table exactly; a 257th header is
-    // refused by the reader before the table could overflow.
+    // One header more than the table holds: the first ones fill it in their
+    // order, and the last is refused with a word.
     std::string text;
     for (int i = 0; i < kMaxPrefabs + 1; ++i) text += "[p" + std::to_string(i) + "]\n";
     test::LogCapture log;
-    test::StdoutCapture out;
     load(text);
-    EXPECT_EQ(out.text(), "Error: too many sections\n");
     EXPECT_EQ(prefabs.count, kMaxPrefabs);
-    EXPECT_TRUE(log.problems().empty());
+    EXPECT_EQ(log.problems(), std::vector<std::string>{"Max prefabs exceeded"});
+    log.clear();
     EXPECT_EQ(prefabFind("p0"), 0);
     EXPECT_EQ(prefabFind("p255"), 255);
     EXPECT_EQ(prefabFind("p256"), -1);

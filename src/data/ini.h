@@ -7,8 +7,8 @@
 
 namespace vh {
 
-constexpr int kIniMaxSections = 256;
-constexpr int kIniMaxProperties = 1024;
+constexpr int kIniMaxSections = 512;
+constexpr int kIniMaxProperties = 2048;
 constexpr int kIniNameSize = 32;     // section names and keys: 31 characters
 constexpr int kIniValueSize = 2048;  // values: 2047 characters
 // Includes nest at most this deep; a deeper one (an include cycle) fails.

@@ -19,6 +19,10 @@ namespace vh {
 // Who steers an entity; prefabs only, no component stores it.
 enum Controller : int { Controller_none, Controller_player, Controller_enemy, Controller_boss, Controller_count };
 constexpr const char* kControllerNames = "none;player;enemy;boss";
+// Which blows an enemy's shell turns aside: none, all but those from behind
+// it, or all; a heavy attack always gets through.
+enum Armor : int { Armor_none, Armor_front, Armor_whole, Armor_count };
+constexpr const char* kArmorNames = "none;front;whole";
 
 enum InteractionKind : int {
     InteractionKind_none,
@@ -164,6 +168,9 @@ struct Enemy {
     int alertRadius;   // subpixels at which the player is noticed
     bool pathfinding;  // chases around walls along a Path
     EntityId target;   // the player once noticed, 0 = none
+    int fleeBelow;     // percent of its health at or below which it runs from its target; 0 = never
+    int keepDistance;  // subpixels it attacks from and keeps away from its target; 0 = closes in
+    int armor;         // Armor
 };
 
 // What the entity wants to do this frame; written by input or enemy behaviour.

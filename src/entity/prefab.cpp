@@ -31,6 +31,8 @@ constexpr KeyField<int> kIntKeys[] = {
     {"def", &Prefab::def},
     {"hurtDuration", &Prefab::hurtDuration},
     {"alertRadius", &Prefab::alertRadius},
+    {"fleeBelow", &Prefab::fleeBelow},
+    {"keepDistance", &Prefab::keepDistance},
     {"breakHits", &Prefab::breakHits},
     {"thrownAtk", &Prefab::thrownAtk},
     {"rollSpeed", &Prefab::rollSpeed},
@@ -80,6 +82,7 @@ void readPrefab(Prefab& p, const char* name) {
     p.pushable = dataBool(f, name, "pushable", p.actor);
     p.controller = dataEnum(f, name, "controller");
     p.interaction = dataEnum(f, name, "interaction");
+    p.armor = dataEnum(f, name, "armor");
     for (const KeyField<int>& k : kNameKeys) p.*k.field = dataName(f, name, k.key);
     for (const KeyField<int[Facing_count]>& k : kDirectionalKeys) dataDirectional(f, name, k.key, p.*k.field);
     dataText(f, name, "hintText", p.hintText);

@@ -24,6 +24,9 @@ struct Prefab {
     int hurtDuration;   // frames, -1 = the hurt animation's length
     int alertRadius;    // subpixels
     bool pathfinding;
+    int fleeBelow;     // percent of hp
+    int keepDistance;  // subpixels
+    int armor;         // Armor
     int interaction;  // InteractionKind
     bool breakable;
     int breakHits;

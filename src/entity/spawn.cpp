@@ -95,6 +95,9 @@ EntityId spawnPrefab(int x, int y, int prefab) {
             auto* en = _componentAdd<Enemy>(e, cEnemy);
             en->alertRadius = p.alertRadius;
             en->pathfinding = p.pathfinding;
+            en->fleeBelow = p.fleeBelow;
+            en->keepDistance = p.keepDistance;
+            en->armor = p.armor;
             _componentAdd(e, cCommand);
             break;
         }

@@ -305,6 +305,9 @@ void retune(EntityId e, const Prefab& was, const Prefab& p) {
     if (auto* en = _componentGet<Enemy>(e, cEnemy)) {
         if (was.alertRadius != p.alertRadius) en->alertRadius = p.alertRadius;
         if (was.pathfinding != p.pathfinding) en->pathfinding = p.pathfinding;
+        if (was.fleeBelow != p.fleeBelow) en->fleeBelow = p.fleeBelow;
+        if (was.keepDistance != p.keepDistance) en->keepDistance = p.keepDistance;
+        if (was.armor != p.armor) en->armor = p.armor;
     }
     if (auto* t = _componentGet<ActionTimings>(e, cActionTimings)) {
         if (was.rollSpeed != p.rollSpeed) t->rollSpeed = p.rollSpeed;

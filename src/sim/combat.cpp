@@ -48,6 +48,8 @@ void readAttack(Attack& a, const char* name) {
     a.surround = dataBool(f, name, "surround");
     a.knockback = dataInt(f, name, "knockback");
     a.launch = dataInt(f, name, "launch");
+    a.launchAt = dataInt(f, name, "launchAt");
+    a.heavy = dataBool(f, name, "heavy");
     a.sound = dataName(f, name, "sound");
     // The attack is already counted, so it may name itself; later ones are unknown yet.
     a.next = dataName(f, name, "next");
@@ -140,6 +142,19 @@ void killTarget(EntityId owner, EntityId target, const Position& at) {
     gainExperience(owner, level);
 }
 
+// A blow the target's armor turns aside: anything but a heavy attack, and
+// with armor only in front, only a blow from its front half. `angle` is
+// the blow's direction, from the attacker to the target; it comes from
+// behind when it points the way the target faces.
+bool turnedByArmor(const Attack& a, EntityId target, int angle) {
+    const auto* enemy = _componentGet<Enemy>(target, cEnemy);
+    if (!enemy || enemy->armor == Armor_none || a.heavy) return false;
+    if (enemy->armor != Armor_front) return true;
+    int diff = ((angle - facingAngle(target)) % 360 + 360) % 360;
+    bool fromBehind = diff < 90 || diff > 270;
+    return !fromBehind;
+}
+
 // One target that got past faction, reach, immunity and direction. False
 // when it does not use up a single-target attack: an actor left unharmed.
 bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at, int angle) {
@@ -154,6 +169,11 @@ bool strike(EntityId owner, const Attack& a, EntityId target, const Position& at
     }
     auto* actor = _componentGet<Actor>(target, cActor);
     if (!actor) return false;
+    if (turnedByArmor(a, target, angle)) {
+        playSound("clink");
+        particleStart(_particleSystemFind("pt_clink"), at.x, at.y, kParticleHeight);
+        return true;
+    }
     int dmg = a.damage + effectiveStat(owner, Stat_atk) - effectiveStat(target, Stat_def);
     // lck 4 is a one-in-ten chance.
     if (rand() % 100 < effectiveStat(owner, Stat_lck) * 25 / 10) {
@@ -310,8 +330,8 @@ void systemAttacks() {
             _displacementAdd(e, static_cast<int>(speed * cmd->dirX * a.moveFactor),
                              static_cast<int>(speed * cmd->dirY * a.moveFactor));
         }
-        if (f == 1) {
-            _soundPlay(a.sound);
+        if (f == 1) _soundPlay(a.sound);
+        if (f == a.launchAt) {
             auto* lunge = _componentEnsure<Impulse>(e, cImpulse);
             lunge->strength = a.launch;
             lunge->angle = lungeAngle(e);

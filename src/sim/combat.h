@@ -25,7 +25,9 @@ struct Attack {
     float moveFactor;  // owner's movement during the attack, times its moveSpeed
     bool surround;     // all around instead of only in front
     int knockback;     // subpixels: impulse given to a target that survives
-    int launch;        // subpixels: impulse given to the owner on the first frame
+    int launch;        // subpixels: impulse given to the owner on frame launchAt
+    int launchAt;      // frame of the launch, 1 = the first
+    bool heavy;        // gets through armor
     int sound;         // sound index or -1; kept, unused
     int next;          // combo follow-up, attack index or -1
     int hitstop;       // frames the whole game freezes after a damaging hit

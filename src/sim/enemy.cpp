@@ -226,6 +226,11 @@ int defaultAttackReach(const Actor& actor) {
     return attacks.entries[actor.defaultAttack].range;
 }
 
+bool fleeing(const Enemy& enemy, const Actor& actor) {
+    if (enemy.fleeBelow <= 0) return false;
+    return static_cast<long long>(actor.hp) * 100 <= static_cast<long long>(enemy.fleeBelow) * actor.maxHp;
+}
+
 void enemyDecide(EntityId e, Enemy& enemy) {
     auto* cmd = _componentGet<Command>(e, cCommand);
     auto* actor = _componentGet<Actor>(e, cActor);
@@ -254,6 +259,32 @@ void enemyDecide(EntityId e, Enemy& enemy) {
 
     long long d2 = distSq(pos->x, pos->y, target->x, target->y);
     long long reach = defaultAttackReach(*actor);
+    if (fleeing(enemy, *actor)) {
+        // Hurt enough, it runs straight away from its target and never bites
+        // again, until it is out of sight.
+        _componentRemove(e, cPath);
+        if (d2 > kEnemyLoseDistSq) {
+            enemy.target = 0;
+            return;
+        }
+        cmd->command = CommandKind_move;
+        unitTowards(target->x, target->y, pos->x, pos->y, cmd->dirX, cmd->dirY);
+        return;
+    }
+    long long keep = enemy.keepDistance;
+    if (keep > reach && state != ActionState_attacking && d2 > reach * reach && d2 <= keep * keep) {
+        // Standing off: from a tile nearer than its distance it backs away;
+        // at its distance it attacks from there. Once attacking it only
+        // keeps its eyes on the target, which a lunge leaps at.
+        long long tooNear = keep - kTileSubpixels;
+        if (d2 < tooNear * tooNear) {
+            _componentRemove(e, cPath);
+            cmd->command = CommandKind_move;
+            unitTowards(target->x, target->y, pos->x, pos->y, cmd->dirX, cmd->dirY);
+            return;
+        }
+        reach = keep;
+    }
     if (d2 > reach * reach) {
         cmd->command = CommandKind_move;
     } else if (state != ActionState_attacking) {

@@ -811,7 +811,7 @@ private:
             {DataFile_questObjs, {"recipe"}, "a craft objective", objectiveIs(ObjectiveKind_craft)},
             {DataFile_prefabs, {"item", "collectGold"}, "a prefab with collectible = yes",
              prefab([](const Prefab& p) { return p.collectible; })},
-            {DataFile_prefabs, {"alertRadius", "pathfinding"}, "a prefab with controller = enemy",
+            {DataFile_prefabs, {"alertRadius", "pathfinding", "fleeBelow", "keepDistance", "armor"}, "a prefab with controller = enemy",
              prefab([](const Prefab& p) { return p.controller == Controller_enemy; })},
             {DataFile_prefabs, {"breakHits"}, "a prefab with breakable = yes",
              prefab([](const Prefab& p) { return p.breakable; })},
