@@ -217,9 +217,15 @@ EntityId nearest(int x, int y, long long withinSq, Test test) {
     return found;
 }
 
+// An enemy worth a swing. A shelled one turns the bot's blade, so the bot
+// walks away from it (it is slow); one that runs off hurt is let go.
 bool isEnemy(EntityId e) {
     const auto* a = _componentGet<Actor>(e, cActor);
-    return a && a->hp > 0 && _componentGet(e, cEnemy) && !_componentGet(e, cPlayer);
+    const auto* en = _componentGet<Enemy>(e, cEnemy);
+    if (!a || a->hp <= 0 || !en || _componentGet(e, cPlayer)) return false;
+    if (en->armor != Armor_none) return false;
+    if (en->fleeBelow > 0 && (long long)a->hp * 100 <= (long long)en->fleeBelow * a->maxHp) return false;
+    return true;
 }
 
 // ---- what the hero sees of enemies and the boss --------------------------
