@@ -15,6 +15,12 @@
 #include "main/config.h"
 #include "main/dataload.h"
 #include "main/input.h"
+#include "rpg/dialog.h"
+#include "rpg/inventory.h"
+#include "rpg/items.h"
+#include "rpg/quests.h"
+#include "rpg/recipes.h"
+#include "rpg/villagers.h"
 #include "rpg/gameui.h"
 #include "sim/actions.h"
 #include "sim/combat.h"
@@ -191,6 +197,49 @@ TEST_F(EnemyKindsTest, ASpiderLeapsFromItsDistance) {
         ASSERT_NE(actionState(near), ActionState_attacking) << "frame " << n;
     }
     EXPECT_GT(gapPixels(near), 24 + 4) << "too near, it backs off first";
+}
+
+// Oskar's errand once the cave road is clear: two of the shellbacks' plates
+// teach the shell mail and earn a few crowns.
+TEST_F(EnemyKindsTest, OskarTeachesShellMailForTwoShellPlates) {
+    test::LogCapture log;
+    Quest& road = quests.entries[_questFind("main_slimes")];
+    road.active = road.completed = true;
+    road.currentObjective = road.objCount;
+    const Quest& errand = quests.entries[_questFind("shell_plates")];
+    const Recipe& mail = recipes.entries[_recipeFind("shell_mail")];
+    const Position* h = _componentGet<Position>(hero_, cPosition);
+    EntityId smith = spawnPrefab(h->x + 16 * kKindsPixel, h->y, prefabFind("smith"));
+    int villager = _villagerFind("smith");
+    _componentEnsure<Villager>(smith, cVillager)->villager = villager;  // as the map's npcName does
+
+    // Plays a whole conversation with Oskar, line after line, and gives the
+    // name of its first line.
+    auto talk = [&] {
+        _dialogStart(smith);
+        std::string first = gameUi.dialogLine >= 0 ? convos.entries[gameUi.dialogLine].name : "";
+        for (int said = 0; said < 8 && gameUi.dialogLine >= 0; said++) {
+            gameUi.dialogLine = convos.entries[gameUi.dialogLine].next[0];
+            if (gameUi.dialogLine >= 0) _convoApply();
+        }
+        return first;
+    };
+    EXPECT_NE(_dialogMarkSprite(villager), nullptr) << "something new to say";
+    EXPECT_EQ(talk(), "smith_shells1");
+    EXPECT_TRUE(errand.active);
+    EXPECT_FALSE(mail.unlocked);
+    EXPECT_EQ(talk(), "smith_shells_wait");
+
+    int plate = _itemFind("ShellPlate");
+    ASSERT_GE(plate, 0);
+    _inventoryGive(plate, 2);
+    int crowns = playerInventory.crowns;
+    EXPECT_EQ(talk(), "smith_shells_thanks1");
+    EXPECT_TRUE(errand.completed);
+    EXPECT_TRUE(mail.unlocked);
+    EXPECT_EQ(playerInventory.crowns, crowns + 15);
+    EXPECT_EQ(talk(), "smith_done");
+    EXPECT_EQ(log.problems(), std::vector<std::string>{});
 }
 
 }  // namespace
