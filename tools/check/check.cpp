@@ -313,6 +313,8 @@ public:
             checkStep(step);
             tell();
         }
+        // The game ended at that loader: what follows it is not blamed.
+        if (ended_) return;
         checkLaterNames();
         checkKindKeys();
         checkConversations();
@@ -324,6 +326,7 @@ public:
 private:
     std::map<int, IniText> texts_;
     std::set<int> skipped_;  // files whose loader could not run
+    bool ended_ = false;     // a loader met data the game cannot start with: the game ends there
     std::set<const IniLine*> used_;  // lines a message was matched to, so the next one goes further
     std::set<std::string> told_;     // every problem once
     // Problems of the step under way: a value the checker judges by itself
@@ -660,7 +663,7 @@ private:
         std::vector<int> files{step.file};
         if (step.load == loadQuests) files.push_back(DataFile_quests);
         if (step.load == loadDialog) files.push_back(DataFile_dlgtrigger);
-        if (!step.load) return;
+        if (!step.load || ended_) return;
         for (int file : files) {
             texts_[file] = iniTextRead(dataFiles[file].path);
             checkLines(file, texts_[file]);
@@ -681,10 +684,26 @@ private:
         std::vector<Said> said;
         listening = &said;
         dataReadingFile(files.front());
+        // Data the game cannot start without ends it at once; here the
+        // loader throws instead, so its reason is told like any other and
+        // the checker goes on with the files that do not need this one.
+        bool fatal = false;
         {
             StdoutCatch out;
-            load();
+            bool throws = dataFatalThrows;
+            dataFatalThrows = true;
+            try {
+                load();
+            } catch (const DataFatal&) {
+                fatal = true;
+                iniClear();  // the loader left its file in the store
+            }
+            dataFatalThrows = throws;
             for (const std::string& line : out.lines()) said.push_back({line, -1, "", "", false});
+        }
+        if (fatal) {
+            skipped_.insert(files.begin(), files.end());
+            ended_ = true;
         }
         listening = nullptr;
         dataReadingFile(-1);

@@ -334,6 +334,29 @@ TEST(Check, EachFaultIsReportedWhereItStands) {
     }
 }
 
+// Sheets so long that the reader drops keys: a sprite left without its
+// picture would end the game at start. The checker names that sprite and
+// the reader's overflow instead of ending without a word.
+TEST(Check, DataThatWouldEndTheGameAtStartIsTold) {
+    Tree tree;
+    std::string many;
+    for (int i = 0; i < 230; ++i) {
+        many += "[extra" + std::to_string(i) + "]\noffset = 0, 0\nsize = 4, 4\norigin = 0, 0\nflip = none\n" +
+                "image = items.bmp\n";
+    }
+    tree.append("assets/sprites_items.ini", many);
+    std::vector<std::string> lines = report(tree);
+    auto has = [&](const std::string& words) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(words) != std::string::npos; });
+    };
+    EXPECT_TRUE(has(": image: Cannot load image \"assets/images/\" for sprite ")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("assets/sprites.ini: Error: too many properties")) << ::testing::PrintToString(lines);
+    // The game would end there: nothing read after the sprites is blamed
+    // for what only follows from it.
+    EXPECT_FALSE(has("assets/animations.ini")) << ::testing::PrintToString(lines);
+}
+
 // Map objects: found by their id and place, on the line of their id.
 TEST(Check, MapObjectsThatPlaceNothing) {
     struct Case {
