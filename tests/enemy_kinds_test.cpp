@@ -167,6 +167,64 @@ TEST_F(EnemyKindsTest, AShellbackTakesOnlyBlowsFromBehindOrHeavyOnes) {
     }
 }
 
+// The way to beat one, played by a scripted player on the shipped data: wait
+// in front until it rears back, step aside from the ram, and while it stands
+// winded walk round to its back and swing. Standing in front and swinging,
+// the same hero only wears himself out.
+TEST_F(EnemyKindsTest, AShellbackFallsToAHeroWhoStepsAsideAndStrikesItsBack) {
+    struct Plan {
+        bool flank;
+        bool shellbackDies;
+    } plans[] = {{true, true}, {false, false}};
+    for (const Plan& plan : plans) {
+        SCOPED_TRACE(plan.flank ? "stepping aside and round" : "swinging from the front");
+        TearDown();
+        SetUp();
+        _componentEnsure<Cheats>(hero_, cCheats)->god = true;  // only the shellback's health is at stake
+        EntityId shell = meet("shellback", 40);
+        int stepAside = 0;
+        for (int n = 0; n < 60 * 40 && _entityValid(shell); n++) {
+            for (int a = 0; a < Action_count; a++) inputState.previous[a] = inputState.current[a];
+            for (bool& held : inputState.current) held = false;
+            const Position* h = _componentGet<Position>(hero_, cPosition);
+            const Position* sp = _componentGet<Position>(shell, cPosition);
+            const Attacking* ram = _componentGet<Attacking>(shell, cAttacking);
+            int facing = _componentGet<Animator>(shell, cAnimator)->facing;
+            int fx = facing == Facing_left ? -1 : facing == Facing_right ? 1 : 0;
+            int fy = facing == Facing_up ? -1 : facing == Facing_down ? 1 : 0;
+            // Its back: 14 pixels behind it.
+            int bx = sp->x - fx * 14 * kKindsPixel, by = sp->y - fy * 14 * kKindsPixel;
+            auto steer = [&](int tx, int ty) {
+                if (tx < h->x - 24) inputState.current[Action_left] = true;
+                if (tx > h->x + 24) inputState.current[Action_right] = true;
+                if (ty < h->y - 24) inputState.current[Action_up] = true;
+                if (ty > h->y + 24) inputState.current[Action_down] = true;
+            };
+            if (!plan.flank) {
+                steer(sp->x, sp->y);
+                inputState.current[Action_attack] = n % 8 == 0;
+            } else if (ram && ram->frame < 20) {
+                stepAside = 30;  // the ram is coming: out of its line
+            } else if (stepAside > 0) {
+                stepAside--;
+                inputState.current[fx != 0 ? Action_up : Action_left] = true;
+            } else if (ram || actionState(shell) == ActionState_hurt) {
+                long long dx = (long long)bx - h->x, dy = (long long)by - h->y;
+                if (dx * dx + dy * dy > 6LL * 6 * kKindsPixel * kKindsPixel) {
+                    steer(bx, by);
+                } else {
+                    // At its back: turn to it and swing.
+                    inputState.current[fx < 0 ? Action_left : fx > 0 ? Action_right : fy < 0 ? Action_up
+                                                                                    : Action_down] = n % 6 < 2;
+                    inputState.current[Action_attack] = n % 6 == 3;
+                }
+            }
+            worldStep();
+        }
+        EXPECT_EQ(!_entityValid(shell), plan.shellbackDies);
+    }
+}
+
 // The spider closes to its distance, crouches there for over half a second,
 // then crosses the gap in one leap and bites a hero who stood still. From
 // nearer than its distance it first backs away.

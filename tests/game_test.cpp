@@ -219,7 +219,7 @@ TEST_F(GameTest, TheMainQuestLineUpToTheSlimes) {
     EXPECT_EQ(playerInventory.slots[0].item, _itemFind("IronSword"));
     EXPECT_EQ(playerInventory.slots[0].equipped, EquipSlot_weapon);
     EXPECT_EQ(quests.entries[main].currentObjective, 4);
-    EXPECT_STREQ(_questObjectiveText(main, 4), "Slay slimes on the cave road   0/5");
+    EXPECT_STREQ(_questObjectiveText(main, 4), "Clear the cave road   0/5");
     EXPECT_EQ(lastNotice(), "Made Iron Sword");
     tap(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(gameUi.state, GameState_play);
