@@ -22,7 +22,7 @@ constexpr uint32_t kRed = 0xE04040, kGreen = 0x40E040, kBlue = 0x4040E0, kTan = 
 
 // bfonts.bmp, 16 x 16: A, B, C as solid 5 x 8 blocks on the top row and a
 // 10 x 8 M below them.
-uint32_t atlasColour(int x, int y) {
+uint32_t fontAtlasColour(int x, int y) {
     if (y < 8) return x < 5 ? kRed : x < 10 ? kGreen : x < 15 ? kBlue : 0;
     return x < 10 ? kTan : 0;
 }
@@ -40,7 +40,7 @@ const char* kFontsIni =
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.image("bfonts.bmp", 16, 16, atlasColour);
+        tree.image("bfonts.bmp", 16, 16, fontAtlasColour);
         tree.file("bfonts.ini", kFontsIni);
     }
     void load() {
