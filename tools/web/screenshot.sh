@@ -35,7 +35,8 @@ cleanup() {
     local p
     for p in $browser $server $xvfb; do kill "$p" 2> /dev/null || true; done
     for p in $browser $server $xvfb; do wait "$p" 2> /dev/null || true; done
-    rm -rf "$work"
+    # Chromium's helpers may still be writing its profile for a moment.
+    rm -rf "$work" 2> /dev/null || { sleep 1; rm -rf "$work"; }
 }
 trap cleanup EXIT
 
