@@ -138,7 +138,7 @@ buildSdl2() {
 }
 
 # The game decodes Ogg Vorbis itself (libvorbisfile) and hands SDL_mixer
-# plain samples; SDL_mixer keeps its built-in Ogg decoder and nothing else.
+# plain samples; SDL_mixer keeps only its built-in Ogg and WAV readers.
 buildAudio() {
     local ogg vorbis mixer prefix=$deps/audio-install
     ogg=$(fetchSource libogg)
