@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstdarg>
@@ -394,8 +397,15 @@ bool saveWrite() {
         if (saveCheckFile(path, &problem)) {
             std::string backup = saveBackupPath();
             std::string previous = directory + "save.bak.tmp";
+#ifdef __EMSCRIPTEN__
+            // A browser's file system has no hard links; and nothing of this
+            // save reaches the browser's storage before it is all written, so
+            // the old save may simply move.
+            rename(path.c_str(), backup.c_str());
+#else
             unlink(previous.c_str());
             if (link(path.c_str(), previous.c_str()) == 0) rename(previous.c_str(), backup.c_str());
+#endif
         } else {
             for (int n = 1; n < 1000; ++n) {
                 std::string aside = directory + "save.broken-" + std::to_string(n) + ".txt";
@@ -419,6 +429,13 @@ bool saveWrite() {
         fsync(dirFd);
         close(dirFd);
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder is in memory: the page copies it out to the
+    // browser's own storage (tools/web/saves.js), when it knows how.
+    EM_ASM({
+        if (Module['vhSavesWritten']) Module['vhSavesWritten']();
+    });
+#endif
     return true;
 }
 
