@@ -87,7 +87,13 @@ double since(std::chrono::steady_clock::time_point t) {
 // machine ran meanwhile.
 double threadMs() {
     timespec t;
+#ifdef __EMSCRIPTEN__
+    // A browser tells no processor time; its clock stands in (the page runs
+    // nothing else while the replay plays).
+    clock_gettime(CLOCK_MONOTONIC, &t);
+#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+#endif
     return (double)t.tv_sec * 1e3 + (double)t.tv_nsec * 1e-6;
 }
 

@@ -5,7 +5,10 @@
 #   tools/web/build.sh            # everything, into build-web/
 #
 # What it leaves in build-web/: index.html (the page, copied from web/),
-# varnholde.js, varnholde.wasm and varnholde.data (assets/ and config.ini).
+# varnholde.js, varnholde.wasm and varnholde.data (assets/ and config.ini);
+# and replay.html with varnholde_replay.js, .wasm and .data (assets/ and
+# tools/replay/demo.rec): the recorded demo played in the page, which
+# prints the hash of its end, as tools/replay/varnholde_replay does.
 # Serve that folder over HTTP (python3 -m http.server -d build-web) and open
 # it in a browser: a page opened from file:// cannot read its .wasm or .data.
 #
@@ -188,16 +191,18 @@ buildGame() {
         say "the game: configure failed, see $out/build-game.log"
         exit 1
     }
-    nice -n 10 cmake --build "$out/game" -j "$jobs" --target varnholde >> "$out/build-game.log" 2>&1 || {
+    nice -n 10 cmake --build "$out/game" -j "$jobs" --target varnholde varnholde_replay >> "$out/build-game.log" 2>&1 || {
         tail -30 "$out/build-game.log" >&2
         say "the game: build failed, see $out/build-game.log"
         exit 1
     }
     cp "$root/web/index.html" "$out/index.html"
+    cp "$root/web/replay.html" "$out/replay.html"
     say "the game: built in $(elapsed $start)"
     local f
-    for f in index.html varnholde.js varnholde.wasm varnholde.data; do
-        [ -f "$out/$f" ] && say "$(printf '%-16s %8d bytes' "$f" "$(stat -c %s "$out/$f")")"
+    for f in index.html varnholde.js varnholde.wasm varnholde.data \
+        replay.html varnholde_replay.js varnholde_replay.wasm varnholde_replay.data; do
+        [ -f "$out/$f" ] && say "$(printf '%-22s %8d bytes' "$f" "$(stat -c %s "$out/$f")")"
     done
 }
 
