@@ -1,7 +1,8 @@
-# Shared by the browser checks (saves_check.sh, replay_check.sh): a local
-# HTTP server for the browser build, a private Xvfb display, and Chromium
-# in kiosk mode on it. Source it, then call web_cleanup when done (the
-# scripts trap EXIT): it stops everything it started, by process id.
+# Shared by the browser checks (saves_check.sh, replay_check.sh,
+# pictures_check.sh): a local HTTP server for the browser build, a private
+# Xvfb display, and Chromium in kiosk mode on it. Source it, then call
+# web_cleanup when done (the scripts trap EXIT): it stops everything it
+# started, by process id.
 #
 # Chromium's console lines go to $web_work/chromium-N.log, N counting the
 # browsers opened.
@@ -53,9 +54,15 @@ web_cleanup() {
 }
 
 # web_start: the server, on 127.0.0.1, and a display of its own, from :150
-# up (the end-to-end runs take :90 to :140).
+# up (the end-to-end runs take :90 to :140). With web_received set to a
+# folder, the server is tools/web/serve.py, which also takes the pictures
+# the replay page sends back (PUT /shots/NAME.bmp) into that folder.
 web_start() {
-    python3 -m http.server "$web_port" --bind 127.0.0.1 --directory "$web_site" > /dev/null 2>&1 &
+    if [ -n "${web_received:-}" ]; then
+        python3 "$web_root/tools/web/serve.py" "$web_port" "$web_site" "$web_received" > /dev/null 2>&1 &
+    else
+        python3 -m http.server "$web_port" --bind 127.0.0.1 --directory "$web_site" > /dev/null 2>&1 &
+    fi
     web_server=$!
     local n
     for n in $(seq 150 190); do
