@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test: the unit and headless
 # game tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
 # harnesses for a bounded time, then the replays, the soak and the checks of
-# the shipped data in the plain build, and last the end-to-end runs of the
-# real program under Xvfb, two at a time.
+# the shipped data in the plain build, the end-to-end runs of the real
+# program under Xvfb, two at a time, and last the browser build, checked in
+# Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
@@ -50,6 +51,18 @@ ctest --test-dir build -j"$jobs" --output-on-failure --no-tests=error -LE e2e
 
 stage "end-to-end runs of the real program"
 ctest --test-dir build -j"$jobs" --output-on-failure --no-tests=error -L e2e
+
+# The same game in a browser: built with Debian's emscripten (its SDL2 and
+# SDL_mixer built once from Debian's sources and kept in build-web/deps/),
+# then played in Chromium: the title and a game, a save that outlives the
+# browser, the recorded demo's hash and its pictures, as on the desktop.
+stage "browser build and checks"
+bash tools/deps.sh --web
+bash web.sh
+bash tools/web/smoke.sh
+bash tools/web/saves_check.sh
+bash tools/web/replay_check.sh build/tools/replay/varnholde_replay
+bash tools/web/pictures_check.sh build/tools/replay/varnholde_replay
 
 stage ""
 printf '\nStages:\n%b%6ss  in all\n' "$stages" "$SECONDS"
