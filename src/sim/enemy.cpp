@@ -226,11 +226,6 @@ int defaultAttackReach(const Actor& actor) {
     return attacks.entries[actor.defaultAttack].range;
 }
 
-bool fleeing(const Enemy& enemy, const Actor& actor) {
-    if (enemy.fleeBelow <= 0) return false;
-    return static_cast<long long>(actor.hp) * 100 <= static_cast<long long>(enemy.fleeBelow) * actor.maxHp;
-}
-
 void enemyDecide(EntityId e, Enemy& enemy) {
     auto* cmd = _componentGet<Command>(e, cCommand);
     auto* actor = _componentGet<Actor>(e, cActor);
@@ -259,7 +254,7 @@ void enemyDecide(EntityId e, Enemy& enemy) {
 
     long long d2 = distSq(pos->x, pos->y, target->x, target->y);
     long long reach = defaultAttackReach(*actor);
-    if (fleeing(enemy, *actor)) {
+    if (enemyFleeing(enemy, *actor)) {
         // Hurt enough, it runs straight away from its target and never bites
         // again, until it is out of sight.
         _componentRemove(e, cPath);
@@ -462,6 +457,11 @@ int findPathHeap(int sx, int sy, int gx, int gy, int maxOut, int* outX, int* out
 }
 
 }  // namespace
+
+bool enemyFleeing(const Enemy& enemy, const Actor& actor) {
+    if (enemy.fleeBelow <= 0) return false;
+    return static_cast<long long>(actor.hp) * 100 <= static_cast<long long>(enemy.fleeBelow) * actor.maxHp;
+}
 
 int findPath(int sx, int sy, int gx, int gy, int maxOut, int* outX, int* outY) {
     if (plainScans.on) return findPathScan(sx, sy, gx, gy, maxOut, outX, outY);

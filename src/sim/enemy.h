@@ -4,6 +4,8 @@
 // waypoints found on the region's navigation grid.
 #pragma once
 
+#include "entity/components.h"
+
 namespace vh {
 
 // Squared distances in subpixels.
@@ -12,6 +14,10 @@ constexpr long long kEnemyPathDistSq = 768LL * 768;    // 48 pixels: beyond this
 constexpr long long kWaypointReachedSq = 128LL * 128;  // 8 pixels: on to the next waypoint
 
 // One decision per entity with Enemy (and Actor, Command, Position).
+// Hurt to its fleeBelow share of its health or less: it runs from its
+// target and never attacks.
+bool enemyFleeing(const Enemy& enemy, const Actor& actor);
+
 void systemEnemyBehaviour();
 // Steers every entity with Position and Path towards its next waypoint.
 void systemPathFollowing();

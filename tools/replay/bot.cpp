@@ -20,6 +20,7 @@
 #include "rpg/items.h"
 #include "rpg/quests.h"
 #include "rpg/recipes.h"
+#include "sim/enemy.h"
 #include "rpg/villagers.h"
 #include "sim/combat.h"
 #include "sim/world_step.h"
@@ -224,7 +225,7 @@ bool isEnemy(EntityId e) {
     const auto* en = _componentGet<Enemy>(e, cEnemy);
     if (!a || a->hp <= 0 || !en || _componentGet(e, cPlayer)) return false;
     if (en->armor != Armor_none) return false;
-    if (en->fleeBelow > 0 && (long long)a->hp * 100 <= (long long)en->fleeBelow * a->maxHp) return false;
+    if (enemyFleeing(*en, *a)) return false;
     return true;
 }
 
