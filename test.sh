@@ -54,15 +54,13 @@ ctest --test-dir build -j"$jobs" --output-on-failure --no-tests=error -L e2e
 
 # The same game in a browser: built with Debian's emscripten (its SDL2 and
 # SDL_mixer built once from Debian's sources and kept in build-web/deps/),
-# then played in Chromium: the title and a game, a save that outlives the
-# browser, the recorded demo's hash and its pictures, as on the desktop.
+# then played in headless Chromium: the title, keys, sound, canvas and a
+# gamepad, a save that outlives the page, the recorded demo's hash and its
+# pictures, as on the desktop.
 stage "browser build and checks"
 bash tools/deps.sh --web
 bash web.sh
-bash tools/web/smoke.sh
-bash tools/web/saves_check.sh
-bash tools/web/replay_check.sh build/tools/replay/varnholde_replay
-bash tools/web/pictures_check.sh build/tools/replay/varnholde_replay
+/usr/bin/python3 tools/web/check.py all build/tools/replay/varnholde_replay
 
 stage ""
 printf '\nStages:\n%b%6ss  in all\n' "$stages" "$SECONDS"

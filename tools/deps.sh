@@ -13,9 +13,10 @@ packages=(
 if [ "${1:-}" = "--run-only" ]; then
   packages=(cmake g++ ninja-build pkg-config libsdl2-dev libsdl2-mixer-dev libvorbis-dev nlohmann-json3-dev)
 fi
-# The browser build's checks: the browser itself, and what drives it.
+# The browser build's checks: the browser itself, and what drives it over
+# its DevTools protocol.
 if [ "${1:-}" = "--web" ]; then
-  packages=(chromium xvfb xdotool x11-utils imagemagick python3)
+  packages=(chromium python3 python3-websocket imagemagick)
 fi
 
 missing=()

@@ -16,6 +16,15 @@ namespace {
 LogListener listener = nullptr;
 void* listenerUser = nullptr;
 
+#ifdef __EMSCRIPTEN__
+// A browser's console shows colour codes as text.
+const char* const kTemplates[] = {
+    "error: %s\n",
+    "warn: %s\n",
+    "info: %s\n",
+    "debug: %s\n",
+};
+#else
 // The info template has no colour switch of its own, only the reset.
 const char* const kTemplates[] = {
     "\033[31merror: %s\033[0m\n",
@@ -23,6 +32,7 @@ const char* const kTemplates[] = {
     "info: %s\033[0m\n",
     "\033[32mdebug: %s\033[0m\n",
 };
+#endif
 static_assert(sizeof(kTemplates) / sizeof(kTemplates[0]) == LogLevel_debug + 1);
 
 void logWrite(int level, const char* fmt, va_list args) {

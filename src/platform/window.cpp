@@ -7,6 +7,10 @@
 #include <ctime>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace vh {
 
 namespace {
@@ -85,6 +89,11 @@ void platformPresentCanvas(SDL_Renderer* renderer, SDL_Texture* canvas) {
 }
 
 double platformMsSinceStart() {
+#ifdef __EMSCRIPTEN__
+    // In a browser the start is the page's: its clock counts from the
+    // moment the page began to load.
+    return emscripten_get_now();
+#else
     // The kernel's start of the process counts in clock ticks since boot;
     // its 22nd field follows the command name, which may hold spaces.
     char text[1024];
@@ -104,6 +113,7 @@ double platformMsSinceStart() {
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double ticksPerMs = sysconf(_SC_CLK_TCK) / 1000.0;
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startTicks / ticksPerMs;
+#endif
 }
 
 void platformApplyDisplayMode(SDL_Window* window, int displayMode) {

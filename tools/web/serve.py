@@ -5,7 +5,7 @@ to RECEIVED/NAME.bmp. Nothing else can be written, and only on 127.0.0.1.
 
     tools/web/serve.py PORT SITE RECEIVED
 
-Used by tools/web/pictures_check.sh (through lib.sh's web_start).
+tools/web/check.py serves the site with its Handler, on a free port.
 """
 import functools
 import http.server
