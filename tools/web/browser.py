@@ -32,6 +32,7 @@ KEYS = {
     "Up": ("ArrowUp", "ArrowUp", 38, ""),
     "Right": ("ArrowRight", "ArrowRight", 39, ""),
     "Down": ("ArrowDown", "ArrowDown", 40, ""),
+    "F5": ("F5", "F5", 116, ""),
 }
 for _c in "abcdefghijklmnopqrstuvwxyz":
     KEYS[_c] = (_c, "Key" + _c.upper(), ord(_c.upper()), _c)

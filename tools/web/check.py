@@ -7,10 +7,11 @@ installs them. Each check prints "ok: ..." lines, or "FAIL: ..." with the
 page's console and exits 1.
 
     tools/web/check.py page       # title, keys, sound, canvas, a game, a gamepad
+    tools/web/check.py reload     # broken data at F5 is told, the game goes on
     tools/web/check.py saves      # a save outlives a reload and the browser
     tools/web/check.py replay   [DESKTOP-REPLAY]  # the demo's hash, as on the desktop
     tools/web/check.py pictures [DESKTOP-REPLAY]  # its pictures, pixel for pixel
-    tools/web/check.py all      [DESKTOP-REPLAY]  # the four, in that order
+    tools/web/check.py all      [DESKTOP-REPLAY]  # the five, in that order
     tools/web/check.py shot OUT.png [SECONDS] [KEY...]  # a picture of the page
 
 DESKTOP-REPLAY is the desktop's varnholde_replay (default
@@ -262,6 +263,66 @@ def check_page(run):
     print("ok: a gamepad's A starts a game and its stick walks the hero")
 
 
+def panel_up(run, share, below=False, seconds=5):
+    """Whether the panels' navy face covers more than SHARE of the page
+    (less, with BELOW), within SECONDS."""
+    end = time.monotonic() + seconds
+    while True:
+        png = run.page.shot(os.path.join(run.work, "panel.png"))
+        out = subprocess.run([CONVERT, png, "-fill", "white", "-opaque", "#29366f", "-fill", "black",
+                              "+opaque", "white", "-format", "%[fx:mean]", "info:"],
+                             capture_output=True, text=True).stdout
+        if (float(out or 0) < share) if below else (float(out or 0) > share):
+            return True
+        if time.monotonic() > end:
+            return False
+        run.page.wait(0.2)
+
+
+def check_reload(run):
+    """A modder's mistakes reach the browser too: the page's own copy of the
+    data is broken while the game runs, F5 reloads it, and each mistake is
+    told while the game goes on with what it had."""
+    need("index.html", "varnholde.js", "varnholde.wasm", "varnholde.data")
+    page = run.browser()
+    page.open(run.base)
+    to_title(run)
+    page.key("Return")  # Play
+    page.wait(1.5)
+    page.key("z")  # past the opening words
+    page.wait(2)
+    replace = "Module.FS_unlink('{0}/{1}'); Module.FS_createDataFile('{0}', '{1}', '{2}', true, true)"
+    cases = [
+        ("an image the sprites name is gone", "Module.FS_unlink('/assets/images/enemies.bmp')",
+         "so the data before stays"),
+        ("the map is not JSON", replace.format("/assets/regions", "region02.json", "{ not json"),
+         "the map cannot be read, so the one before stays"),
+    ]
+    for what, script, told in cases:
+        page.eval("(function () { %s; })()" % script)
+        page.key("F5")
+        if not logged(page, told, 10):
+            run.fail("%s: the reload did not say \"...%s\"" % (what, told))
+        stopped = [l for l in page.console if re.search(r"Uncaught|Aborted", l)]
+        if stopped:
+            run.fail("%s: the page stopped: %s" % (what, stopped[0]))
+        # The problems panel covers the view until Return closes it.
+        if not panel_up(run, 0.5):
+            run.fail("%s: no panel shows the problem" % what)
+        page.key("Return")
+        if not panel_up(run, 0.3, below=True):
+            run.fail("%s: Return did not close the problems panel" % what)
+        before = page.shot(os.path.join(run.work, "before.png"))
+        page.key_down("Down")
+        page.wait(0.6)
+        page.key_up("Down")
+        page.wait(0.3)
+        after = page.shot(os.path.join(run.work, "after.png"))
+        if differ(before, after) < W * H * 4 // 10:
+            run.fail("%s: the game did not go on (the hero does not walk)" % what)
+        print("ok: %s: F5 shows it in the panel, and the game goes on with the data before" % what)
+
+
 def check_saves(run):
     need("index.html", "varnholde.js", "varnholde.wasm", "varnholde.data")
     # The title's first button is highlighted: at canvas y 124 when it is
@@ -431,12 +492,13 @@ def main(argv):
     desktop = rest[0] if rest else os.path.join(ROOT, "build", "tools", "replay", "varnholde_replay")
     checks = {
         "page": lambda run: check_page(run),
+        "reload": lambda run: check_reload(run),
         "saves": lambda run: check_saves(run),
         "replay": lambda run: check_replay(run, desktop),
         "pictures": lambda run: check_pictures(run, desktop),
         "shot": lambda run: take_shot(run, *rest),
     }
-    order = ["page", "saves", "replay", "pictures"] if what == "all" else [what]
+    order = ["page", "reload", "saves", "replay", "pictures"] if what == "all" else [what]
     if any(c not in checks for c in order) or (what == "shot" and not rest):
         print(__doc__, file=sys.stderr)
         return 2
