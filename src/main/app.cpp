@@ -186,8 +186,14 @@ bool appFrame() {
     uint32_t now = platform.ticks();
     app.perfTotalMs = static_cast<int>(now - app.lastFrameStart);
     // One sleep for the rest of the frame (a sleep cut short sleeps again);
-    // none while the game starts.
-    while (!starting && now - app.lastFrameStart < kFrameMs) {
+    // none while the game starts. A page's frames are paced by the page
+    // (main.cpp): a sleep there would spin and hold the tab.
+#ifdef __EMSCRIPTEN__
+    constexpr bool kSleeps = false;
+#else
+    constexpr bool kSleeps = true;
+#endif
+    while (kSleeps && !starting && now - app.lastFrameStart < kFrameMs) {
         platform.delay(kFrameMs - (now - app.lastFrameStart));
         now = platform.ticks();
     }

@@ -4,12 +4,18 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "main/pacing.h"
+
 namespace {
 
+vh::FramePacer pacer;
+
 // The browser calls this once per animation frame; the game keeps its
-// fixed 16 ms steps (appFrame waits out the rest of a shorter frame). The
+// fixed 16 ms steps, skipping the calls of a display faster than that
+// rather than waiting in them (a wait in a page holds the whole tab). The
 // page cannot be closed from inside, so the loop only ends if the game asks.
 void browserFrame() {
+    if (!vh::framePacerStep(pacer, emscripten_get_now())) return;
     if (vh::appFrame()) return;
     emscripten_cancel_main_loop();
     vh::appShutdown();
