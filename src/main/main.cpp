@@ -19,6 +19,10 @@ void browserFrame() {
     if (vh::appFrame()) return;
     emscripten_cancel_main_loop();
     vh::appShutdown();
+    // Quit leaves the page open: it says how to play again.
+    EM_ASM({
+        if (Module.onGameEnded) Module.onGameEnded();
+    });
 }
 
 }  // namespace

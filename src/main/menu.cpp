@@ -127,8 +127,14 @@ void chooseSelection() {
         menu.screen = 1;
         break;
     default:
+#ifdef __EMSCRIPTEN__
+        // A page cannot end its process: the loop ends, and the page says
+        // how to play again.
+        app.running = false;
+#else
         // Leaving skips the orderly shutdown on purpose: nothing is saved.
         exit(0);
+#endif
     }
 }
 

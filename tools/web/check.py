@@ -262,6 +262,20 @@ def check_page(run):
     clean_log(run, "played with a gamepad")
     print("ok: a gamepad's A starts a game and its stick walks the hero")
 
+    # Quit on the title ends the game and says how to play again.
+    page = run.browser("quit-profile")
+    page.open(run.base)
+    to_title(run)
+    for _ in range(3):
+        page.key("Down")  # Options, Credits, Quit
+        page.wait(0.2)
+    page.key("Return")
+    said = "document.getElementById('status').textContent"
+    if not page.until(said + ".includes('Reload the page to play again')", 5):
+        run.fail("after Quit the page says \"%s\"" % page.eval(said))
+    clean_log(run, "after Quit")
+    print("ok: Quit ends the game and the page says how to play again")
+
 
 def panel_up(run, share, below=False, seconds=5):
     """Whether the panels' navy face covers more than SHARE of the page
