@@ -136,7 +136,14 @@ buildSdl2() {
     src=$(fetchSource libsdl2)
     # Only what a browser has: no X11, Wayland, ALSA, PulseAudio, ...
     # (the Emscripten backends are chosen by SDL's own build files).
-    buildDep sdl2 "$src" "$deps/sdl2-install" \
+    # The answers of SDL's configure checks, recorded for this source and
+    # this emscripten (tools/web/sdl2-checks.cmake), spare minutes of them.
+    local checks=()
+    if [ "$(basename "$src")" = libsdl2-2.26.5+dfsg ] &&
+        emcc --version 2> /dev/null | head -1 | grep -q ' 3\.1\.6 '; then
+        checks=(-C "$root/tools/web/sdl2-checks.cmake")
+    fi
+    buildDep sdl2 "$src" "$deps/sdl2-install" "${checks[@]}" \
         -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
 }
 
