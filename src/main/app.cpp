@@ -157,6 +157,7 @@ void setMainState(MainState state) {
 }
 
 void appStart() {
+    configKeepInBrowser();
     loadConfig();
     configWritable = true;
     problemsCheckerOn = true;

@@ -8,6 +8,12 @@
 #include <sstream>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <emscripten.h>
+#include <unistd.h>
+#endif
+
 #include "data/ini.h"
 #include "data/initext.h"
 #include "data/keys.h"
@@ -21,6 +27,9 @@ char configPath[512] = "config.ini";
 bool configWritable = false;
 
 namespace {
+
+// The packed settings a browser's copy starts from and is written over.
+[[maybe_unused]] const char kPackedConfig[] = "config.ini";
 
 // [Keys]: a name that is no key keeps the action's default, with a warning.
 void readKeys() {
@@ -39,6 +48,23 @@ void readKeys() {
 }
 
 }  // namespace
+
+void configKeepInBrowser() {
+#ifdef __EMSCRIPTEN__
+    char* pref = SDL_GetPrefPath("Varnholde", "Varnholde");
+    if (!pref) return;
+    std::string kept = std::string(pref) + "config.ini";
+    SDL_free(pref);
+    if (kept.size() >= sizeof configPath) return;
+    if (access(kept.c_str(), F_OK) != 0) {
+        std::ifstream in(kPackedConfig, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        if (!writeFileAtomic(kept.c_str(), s.str())) return;
+    }
+    snprintf(configPath, sizeof configPath, "%s", kept.c_str());
+#endif
+}
 
 void loadConfig() {
     // The configuration warns only about keys of [Keys] that name no key: any
@@ -73,7 +99,11 @@ bool configSave() {
     if (!configWritable) return false;
     std::string text;
     {
+#ifdef __EMSCRIPTEN__
+        std::ifstream in(kPackedConfig, std::ios::binary);
+#else
         std::ifstream in(configPath, std::ios::binary);
+#endif
         std::stringstream s;
         s << in.rdbuf();
         text = s.str();
@@ -93,6 +123,13 @@ bool configSave() {
         logWarn("Cannot write the settings to %s: %s", configPath, strerror(errno));
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page copies the folder out to the browser's storage
+    // (tools/web/saves.js).
+    EM_ASM({
+        if (Module['vhSavesWritten']) Module['vhSavesWritten']();
+    });
+#endif
     return true;
 }
 

@@ -35,6 +35,12 @@ extern char configPath[512];
 // options screen too, and must leave the player's file alone.
 extern bool configWritable;
 
+// In a browser: points configPath at the player's own copy of config.ini,
+// kept beside the saves in the browser's storage (the first visit's copy
+// is the packed file's), so that the settings outlive the page. Called
+// before loadConfig.
+void configKeepInBrowser();
+
 // Reads config.ini into `config`, sets the log threshold and the keys of the
 // actions ([Keys]). Called once, first thing at start.
 void loadConfig();
@@ -43,7 +49,9 @@ void loadConfig();
 // the overlay, every action's key) back into config.ini: each value changes
 // in place, a missing one is added, everything else in the file stays. The
 // file is replaced atomically; false (with a warning) when it cannot be,
-// and false without a word while configWritable is off.
+// and false without a word while configWritable is off. In a browser the
+// settings are written into the packed config.ini's text (the page's
+// newest) and kept as the player's copy.
 bool configSave();
 
 }  // namespace vh

@@ -30,7 +30,7 @@ constexpr int kVisibleRows = 11;
 constexpr int kPanelX = 63, kPanelY = 20, kPanelW = 300, kPanelH = 200;
 constexpr int kRowTop = 44, kRowStep = 14;
 
-constexpr const char* kDisplayNames[kDisplayModes] = {
+[[maybe_unused]] constexpr const char* kDisplayNames[kDisplayModes] = {
     "426 x 240", "852 x 480", "1278 x 720", "1704 x 960", "Borderless", "Full screen",
 };
 
@@ -49,7 +49,12 @@ bool keysDown(bool* down) {
 void changeValue(int step) {
     switch (options.row) {
         case OptionsRow_display:
+#ifdef __EMSCRIPTEN__
+            // In a page: the page or the browser's full screen.
+            config.displayMode = platformFullScreen(app.window) ? 1 : 5;
+#else
             config.displayMode = ((config.displayMode + step) % kDisplayModes + kDisplayModes) % kDisplayModes;
+#endif
             platformApplyDisplayMode(app.window, config.displayMode);
             break;
         case OptionsRow_music:
@@ -113,7 +118,11 @@ void drawValue(int row, int y) {
     constexpr int valueX = kPanelX + 170;
     switch (row) {
         case OptionsRow_display:
+#ifdef __EMSCRIPTEN__
+            drawText(font, valueX, y, "< %s >", platformFullScreen(app.window) ? "Full screen" : "In the page");
+#else
             drawText(font, valueX, y, "< %s >", kDisplayNames[std::clamp(config.displayMode, 0, kDisplayModes - 1)]);
+#endif
             break;
         case OptionsRow_music:
             drawText(font, valueX, y, "< %d >", config.musicVolume);

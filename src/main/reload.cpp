@@ -53,7 +53,6 @@ namespace fs = std::filesystem;
 
 const char kMapPath[] = "assets/regions/region02.json";
 const char kRegionIniPath[] = "assets/regions/region02.ini";
-constexpr int kRegionNumber = 2;
 constexpr int kSubpixelsPerTile = 16 * kTilePixels;
 // A data tree larger than this is not watched past its first files.
 constexpr size_t kWatchMaxFiles = 4096;

@@ -32,6 +32,11 @@ SDL_Window* platformCreateWindow(int displayMode) {
     const Uint32 windowed = SDL_WINDOW_ALLOW_HIGHDPI;
     int w = 0;
     int h = 0;
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas is the window, at twice the game's pixels, and
+    // the page sizes what shows of it; full screen waits for the player.
+    displayMode = 1;
+#endif
     displayModeSize(displayMode, &w, &h);
     SDL_Window* window = nullptr;
     if (displayMode == 4) {
@@ -116,8 +121,33 @@ double platformMsSinceStart() {
 #endif
 }
 
+bool platformFullScreen(SDL_Window* window) {
+#ifdef __EMSCRIPTEN__
+    (void)window;
+    return EM_ASM_INT({ return document.fullscreenElement ? 1 : 0; }) != 0;
+#else
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+#endif
+}
+
 void platformApplyDisplayMode(SDL_Window* window, int displayMode) {
     if (!window) return;
+#ifdef __EMSCRIPTEN__
+    // In a page: the browser's full screen, or the page. The canvas keeps
+    // its pixels and the page scales it (web/index.html); the browser lets
+    // a page go full screen only just after a key the player pressed.
+    if (displayMode == 5) {
+        EM_ASM({
+            var page = document.documentElement;
+            if (!document.fullscreenElement && page.requestFullscreen) page.requestFullscreen().catch(function () {});
+        });
+    } else {
+        EM_ASM({
+            if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+        });
+    }
+    return;
+#endif
     int w = 0;
     int h = 0;
     displayModeSize(displayMode, &w, &h);

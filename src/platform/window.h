@@ -27,6 +27,10 @@ void platformPresentCanvas(SDL_Renderer* renderer, SDL_Texture* canvas);
 // to the kernel's clock tick (10 ms); -1 where the system does not tell.
 double platformMsSinceStart();
 
+// Whether the game fills the screen: in a browser, whether the page is in
+// the browser's full screen (which the player can also leave with Escape).
+bool platformFullScreen(SDL_Window* window);
+
 // Changes the open window to the display mode, as platformCreateWindow
 // would have made it.
 void platformApplyDisplayMode(SDL_Window* window, int displayMode);

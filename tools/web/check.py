@@ -262,12 +262,32 @@ def check_page(run):
     clean_log(run, "played with a gamepad")
     print("ok: a gamepad's A starts a game and its stick walks the hero")
 
-    # Quit on the title ends the game and says how to play again.
+    # Options, Display: the browser's full screen and back; the canvas
+    # keeps its pixels, and the page scales it.
     page = run.browser("quit-profile")
     page.open(run.base)
     to_title(run)
-    for _ in range(3):
-        page.key("Down")  # Options, Credits, Quit
+    page.wait(0.5)
+    page.key("Down")  # Options
+    page.wait(0.2)
+    page.key("z")
+    page.wait(0.5)
+    buffer = "Module.canvas.width + 'x' + Module.canvas.height"
+    for want in (True, False):
+        page.key("Right")
+        if not page.until("!!document.fullscreenElement == %s" % ("true" if want else "false"), 5):
+            run.fail("Right on Display did not %s the browser's full screen" % ("enter" if want else "leave"))
+        if page.eval(buffer) != "852x480":
+            run.fail("in %s the canvas is %s pixels, not 852x480"
+                     % ("full screen" if want else "the page", page.eval(buffer)))
+        page.wait(0.5)  # the page settles in its new size
+    page.key("Escape")
+    page.wait(0.5)
+    print("ok: Display in the options enters the browser's full screen and leaves it")
+
+    # Quit on the title ends the game and says how to play again.
+    for _ in range(2):
+        page.key("Down")  # from Options: Credits, then Quit
         page.wait(0.2)
     page.key("Return")
     said = "document.getElementById('status').textContent"
@@ -380,6 +400,44 @@ def check_saves(run):
         run.fail("after the browser was closed and opened again the title does not offer Continue")
     clean_log(run, "after the new start")
     print("ok: a save outlives closing the browser")
+
+    # The settings too: the music's volume, turned down on the options
+    # screen, is the same after a reload. Its value is read off the screen.
+    def options_music():
+        for _ in range(2):
+            page.key("Down")  # Play, then Options
+            page.wait(0.2)
+        page.key("z")
+        page.wait(0.5)
+        page.key("Down")  # the music's row
+        page.wait(0.3)
+
+    def music_value(name):
+        png = page.shot(os.path.join(run.work, name + ".png"))
+        out = os.path.join(run.work, name + "-value.png")
+        subprocess.run([CONVERT, png, "-crop", "134x26+466+108", "+repage", out], check=True)
+        return out
+
+    options_music()
+    before = music_value("music-before")
+    page.key("Left")
+    page.wait(0.3)
+    lowered = music_value("music-lowered")
+    if differ(before, lowered) == 0:
+        run.fail("Left on the music's row did not change its volume")
+    page.console.clear()
+    page.key("Escape")  # leaves the options, which writes the settings
+    if not logged(page, "The save is kept by the browser", 10):
+        run.fail("the page never said it kept the settings")
+    page.reload()
+    page.console.clear()
+    to_title(run)
+    page.wait(0.5)
+    options_music()
+    if differ(lowered, music_value("music-reloaded")) != 0:
+        run.fail("after a reload the music's volume is not the one the player set")
+    clean_log(run, "after the settings were kept")
+    print("ok: the settings outlive a reload of the page")
 
 
 def desktop_replay(run, desktop, shots=()):
