@@ -57,7 +57,10 @@ void loaderRunStep(int step) {
             dataLoadAll();
             regionPrepare(2);
             dataFilesNoted();
-            problemsBegin({});
+            // The checker reads all the data again in a process of its own:
+            // it starts once the first frame after loading is shown, so as
+            // not to share the machine with the start.
+            problemsBegin({}, false);
             // The frame runs as long as loading takes; a quit asked for
             // meanwhile (a window closed, SIGTERM) ends the loop with this
             // frame instead of waiting for the next one to notice it.
@@ -255,6 +258,7 @@ bool appFrame() {
     if (starting && app._state2 != MainState_loading) {
         starting = false;
         if (app._state2 == MainState_menu) logInfo("Main menu shown %.0f ms after start", platformMsSinceStart());
+        problemsCheckStart();
     }
     return app.running;
 }

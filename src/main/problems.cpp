@@ -136,7 +136,7 @@ int maxScroll() {
 
 }  // namespace
 
-void problemsBegin(const std::vector<std::string>& lines) {
+void problemsBegin(const std::vector<std::string>& lines, bool checkNow) {
     childEnd(true);
     problems.lines.clear();
     problems.dropped = 0;
@@ -144,7 +144,11 @@ void problemsBegin(const std::vector<std::string>& lines) {
     problems.shown = false;
     // Said in the log already by whoever found them.
     for (const std::string& l : lines) addLine(l, false);
-    if (problemsCheckerOn) checkerStart();
+    if (problemsCheckerOn && checkNow) checkerStart();
+}
+
+void problemsCheckStart() {
+    if (problemsCheckerOn && problems.child <= 0) checkerStart();
 }
 
 void problemsStep() {

@@ -17,8 +17,11 @@ namespace vh {
 extern bool problemsCheckerOn;
 
 // A new list: the lines given (a reload's own error, say), then whatever
-// the checker finds, which starts now. The panel opens once there is a line.
-void problemsBegin(const std::vector<std::string>& lines);
+// the checker finds, which starts now, or with checkNow false at
+// problemsCheckStart. The panel opens once there is a line.
+void problemsBegin(const std::vector<std::string>& lines, bool checkNow = true);
+// Starts the checker that problemsBegin put off.
+void problemsCheckStart();
 
 // Once a frame: collects what the checker has written so far.
 void problemsStep();
