@@ -31,6 +31,13 @@ namespace {
 // The packed settings a browser's copy starts from and is written over.
 [[maybe_unused]] const char kPackedConfig[] = "config.ini";
 
+std::string fileText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 // [Keys]: a name that is no key keeps the action's default, with a warning.
 void readKeys() {
     for (int a = 0; a < Action_count; ++a) {
@@ -57,10 +64,7 @@ void configKeepInBrowser() {
     SDL_free(pref);
     if (kept.size() >= sizeof configPath) return;
     if (access(kept.c_str(), F_OK) != 0) {
-        std::ifstream in(kPackedConfig, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        if (!writeFileAtomic(kept.c_str(), s.str())) return;
+        if (!writeFileAtomic(kept.c_str(), fileText(kPackedConfig))) return;
     }
     snprintf(configPath, sizeof configPath, "%s", kept.c_str());
 #endif
@@ -97,17 +101,11 @@ void loadConfig() {
 
 bool configSave() {
     if (!configWritable) return false;
-    std::string text;
-    {
 #ifdef __EMSCRIPTEN__
-        std::ifstream in(kPackedConfig, std::ios::binary);
+    std::string text = fileText(kPackedConfig);
 #else
-        std::ifstream in(configPath, std::ios::binary);
+    std::string text = fileText(configPath);
 #endif
-        std::stringstream s;
-        s << in.rdbuf();
-        text = s.str();
-    }
     char number[16];
     snprintf(number, sizeof number, "%d", config.displayMode);
     iniTextSet(text, "Display", "displayMode", number);

@@ -140,6 +140,25 @@ def drawn(png):
     return float(out or 0)
 
 
+def start_game(page, play_key):
+    """Chooses Play on the title with PLAY_KEY and passes the opening words."""
+    page.key(play_key)
+    page.wait(1.5)
+    page.key("z")
+    page.wait(3)
+
+
+def walk(run, key, seconds, name):
+    """Pictures of the page before and after the hero walks with KEY held
+    for SECONDS."""
+    before = run.page.shot(os.path.join(run.work, name + "-before.png"))
+    run.page.key_down(key)
+    run.page.wait(seconds)
+    run.page.key_up(key)
+    run.page.wait(0.3)
+    return before, run.page.shot(os.path.join(run.work, name + "-after.png"))
+
+
 def to_title(run, seconds=60):
     if not logged(run.page, "Main menu shown", seconds):
         run.fail("the title screen was never shown")
@@ -217,12 +236,7 @@ def check_page(run):
     # The hero walks: holding Right moves the view with him, far more than
     # the world's own motion changes it while he stands.
     page.wait(1)
-    still = page.shot(os.path.join(run.work, "still.png"))
-    page.key_down("Right")
-    page.wait(1)
-    page.key_up("Right")
-    page.wait(0.3)
-    walked = page.shot(os.path.join(run.work, "walked.png"))
+    still, walked = walk(run, "Right", 1, "right")
     idle, moved = differ(world, still), differ(still, walked)
     if moved < W * H * 4 // 3 or moved < 4 * idle:
         run.fail("walking changed %d pixels, standing %d" % (moved, idle))
@@ -321,10 +335,7 @@ def check_reload(run):
     page = run.browser()
     page.open(run.base)
     to_title(run)
-    page.key("Return")  # Play
-    page.wait(1.5)
-    page.key("z")  # past the opening words
-    page.wait(2)
+    start_game(page, "Return")
     replace = "Module.FS_unlink('{0}/{1}'); Module.FS_createDataFile('{0}', '{1}', '{2}', true, true)"
     cases = [
         ("an image the sprites name is gone", "Module.FS_unlink('/assets/images/enemies.bmp')",
@@ -346,12 +357,7 @@ def check_reload(run):
         page.key("Return")
         if not panel_up(run, 0.3, below=True):
             run.fail("%s: Return did not close the problems panel" % what)
-        before = page.shot(os.path.join(run.work, "before.png"))
-        page.key_down("Down")
-        page.wait(0.6)
-        page.key_up("Down")
-        page.wait(0.3)
-        after = page.shot(os.path.join(run.work, "after.png"))
+        before, after = walk(run, "Down", 0.6, "down")
         if differ(before, after) < W * H * 4 // 10:
             run.fail("%s: the game did not go on (the hero does not walk)" % what)
         print("ok: %s: F5 shows it in the panel, and the game goes on with the data before" % what)
@@ -376,10 +382,7 @@ def check_saves(run):
     to_title(run)
     if not first(run, 124):
         run.fail("a new profile's title does not offer Play first")
-    page.key("z")  # Play
-    page.wait(1.5)
-    page.key("z")  # past the opening words
-    page.wait(3)
+    start_game(page, "z")
     # The bag opened and closed: the game saves, the page keeps the save.
     page.key("c")
     page.wait(1)
