@@ -16,13 +16,10 @@ namespace vh {
 
 namespace {
 
+// The most tiles a ring holds along a side. A ring is as large as the canvas
+// needs, one tile more than can show at once each way: a canvas of 426 x 240
+// gets 28 x 17 tiles, and the one pixel of a headless game 2 x 2.
 constexpr int kRingTiles = 32;
-constexpr int kRingPixels = kRingTiles * kTilePixels;
-// One column more than the ring needs, never drawn: with rows of 513 pixels
-// SDL's software renderer copies an opaque run with the C library's memcpy,
-// where rows of a multiple of 8 bytes (on a canvas 426 pixels wide) get its
-// own copy loop of 8 bytes at a time, which takes twice as long.
-constexpr int kRingTextureWidth = kRingPixels + 1;
 constexpr int kBlockPixels = kTilePixels * kTilePixels;
 constexpr uint32_t kOpaque = 0xFF000000u;
 
@@ -52,6 +49,7 @@ struct TileCache {
     // it is the canvas of that same renderer.
     SDL_Renderer* renderer;
     Ring rings[TileCache_count];
+    int columns, rows;  // of each ring, in tiles
     // The tileset the pictures were made from, its pixels as ARGB, and
     // whether the pictures can stand in for it at all.
     const SDL_Texture* tileset;
@@ -98,9 +96,15 @@ bool ringsReady() {
     if (SDL_QueryTexture(app.canvas, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888) {
         return false;
     }
+    cache.columns = std::min(kRingTiles, w / kTilePixels + 2);
+    cache.rows = std::min(kRingTiles, h / kTilePixels + 2);
+    // One column more than the ring needs, never drawn: with rows of an odd
+    // number of pixels SDL's software renderer copies an opaque run with the
+    // C library's memcpy, where rows of a multiple of 8 bytes get its own copy
+    // loop of 8 bytes at a time, which takes twice as long.
     for (Ring& ring : cache.rings) {
         ring.texture = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                         kRingTextureWidth, kRingPixels);
+                                         cache.columns * kTilePixels + 1, cache.rows * kTilePixels);
         if (!ring.texture) {
             ringsForget(true);
             return false;
@@ -194,7 +198,7 @@ uint16_t cellOf(const uint16_t* cells, int index) { return cells ? cells[index] 
 // Brings the place of tile (column, row) up to date with the cells.
 const Slot& slotFor(int layers, int column, int row) {
     Ring& ring = cache.rings[layers];
-    Slot& slot = ring.slots[(row % kRingTiles) * kRingTiles + column % kRingTiles];
+    Slot& slot = ring.slots[(row % cache.rows) * cache.columns + column % cache.columns];
     int index = row * region.width + column;
     uint16_t lower = cellOf(layers == TileCache_ground ? region.bg : region.fg, index);
     uint16_t upper = layers == TileCache_ground ? cellOf(region.bg2, index) : 0;
@@ -209,7 +213,7 @@ const Slot& slotFor(int layers, int column, int row) {
     slot = Slot{column, row, lower, upper,
                 static_cast<uint8_t>(opaque == 0 ? Block_empty : opaque == kBlockPixels ? Block_opaque : Block_partial)};
     if (slot.kind != Block_empty) {
-        SDL_Rect place{(column % kRingTiles) * kTilePixels, (row % kRingTiles) * kTilePixels, kTilePixels,
+        SDL_Rect place{(column % cache.columns) * kTilePixels, (row % cache.rows) * kTilePixels, kTilePixels,
                        kTilePixels};
         SDL_UpdateTexture(ring.texture, &place, cache.block, kTilePixels * 4);
     }
@@ -222,7 +226,7 @@ void rectDraw(SDL_Texture* texture, const Rect& r) {
         SDL_SetTextureBlendMode(texture, blend);
         cache.blend = blend;
     }
-    SDL_Rect src{(r.column % kRingTiles) * kTilePixels, (r.row % kRingTiles) * kTilePixels, r.columns * kTilePixels,
+    SDL_Rect src{(r.column % cache.columns) * kTilePixels, (r.row % cache.rows) * kTilePixels, r.columns * kTilePixels,
                  r.rows * kTilePixels};
     SDL_Rect dst{r.column * kTilePixels + drawOffset.x, r.row * kTilePixels + drawOffset.y, r.columns * kTilePixels,
                  r.rows * kTilePixels};
@@ -256,7 +260,7 @@ bool tileCacheDraw(int layers) {
     int rowLast = std::min(region.height - 1, lastInView(drawOffset.y, view.h));
     if (columnFirst > columnLast || rowFirst > rowLast) return true;
     // A view wider than the ring would need a tile in two places at once.
-    if (columnLast - columnFirst >= kRingTiles || rowLast - rowFirst >= kRingTiles) return false;
+    if (columnLast - columnFirst >= cache.columns || rowLast - rowFirst >= cache.rows) return false;
 
     // Row by row, the runs of tiles of one kind that do not wrap around the
     // ring; a run just like one of the row above makes that rectangle taller.
@@ -269,7 +273,7 @@ bool tileCacheDraw(int layers) {
             uint8_t kind = slotFor(layers, column, row).kind;
             Rect* last = runCount > 0 ? &cache.runs[runCount - 1] : nullptr;
             bool joins = last && last->kind == kind && last->column + last->columns == column &&
-                         column % kRingTiles != 0;
+                         column % cache.columns != 0;
             if (joins) {
                 last->columns += 1;
             } else if (kind != Block_empty) {
@@ -283,7 +287,7 @@ bool tileCacheDraw(int layers) {
             while (o < openCount && cache.open[o].column < run.column) rectDraw(texture, cache.open[o++]);
             const Rect* above = o < openCount ? &cache.open[o] : nullptr;
             if (above && above->column == run.column && above->columns == run.columns && above->kind == run.kind &&
-                row % kRingTiles != 0) {
+                row % cache.rows != 0) {
                 run = *above;
                 run.rows += 1;
                 ++o;
