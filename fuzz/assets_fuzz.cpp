@@ -26,8 +26,6 @@
 namespace {
 
 constexpr int kFrames = 60;
-// The files this run replaced, put back before the next one.
-std::vector<std::string> replaced;
 
 }  // namespace
 
@@ -37,8 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    vh::fuzz::fuzzRestoreFiles(replaced);
-    replaced = vh::fuzz::fuzzWriteRecords(data, size);
+    std::vector<std::string> replaced = vh::fuzz::fuzzWriteRecords(data, size);
 
     vh::fuzz::fuzzForget();
     {
@@ -48,5 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vh::fuzz::fuzzCatchExit([&] { vh::fuzz::fuzzRoute(game, kFrames); });
     }
     vh::fuzz::fuzzForget();
+    // Put back within the run: what a run allocates it frees, so libFuzzer
+    // never runs an input twice to look for a leak.
+    vh::fuzz::fuzzRestoreFiles(replaced);
     return 0;
 }

@@ -120,6 +120,7 @@ int spriteImageUse(const char* value, const char* sprite) {
     SDL_Texture* texture = loadImage(path, user);
     if (spriteImages.count >= kMaxSpriteImages) {
         printf("error: too many sprite images\n");
+        imageMaskDrop(texture);
         SDL_DestroyTexture(texture);
         return -1;
     }
@@ -440,6 +441,21 @@ const ImageMask* imageMask(const SDL_Texture* texture) {
         }
     }
     return nullptr;
+}
+
+void imageMaskDrop(const SDL_Texture* texture) {
+    if (!texture) return;
+    for (ImageMask& m : imageMasks.entries) {
+        if (m.texture != texture) continue;
+        free(m.opaque);
+        m = ImageMask{nullptr, 0, 0, nullptr, false};
+    }
+    imageMasks.last = nullptr;
+}
+
+void imageMasksForget() {
+    for (ImageMask& m : imageMasks.entries) free(m.opaque);
+    imageMasks = ImageMasks{};
 }
 
 const ImageMask* spriteMask(int sprite) {

@@ -9,6 +9,7 @@
 #include "main/dataload.h"
 #include "entity/query.h"
 #include "gfx/gamescreen.h"
+#include "gfx/sprite.h"
 #include "main/check.h"
 #include "main/config.h"
 #include "main/input.h"
@@ -268,6 +269,7 @@ void appShutdown() {
     if (app._state2 == MainState_game) saveNow();
     problemsStop();
     audioClose();
+    imageMasksForget();
     SDL_DestroyRenderer(app.renderer);
     SDL_DestroyWindow(app.window);
     app.renderer = nullptr;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "gfx/sprite.h"
 #include "main/app.h"
 
 namespace vh::test {
@@ -18,6 +19,7 @@ HeadlessCanvas::HeadlessCanvas() {
 }
 
 HeadlessCanvas::~HeadlessCanvas() {
+    imageMasksForget();
     SDL_DestroyTexture(app.canvas);
     SDL_DestroyRenderer(app.renderer);
     SDL_FreeSurface(surface_);

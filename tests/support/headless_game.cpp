@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "main/dataload.h"
+#include "gfx/sprite.h"
 #include "main/app.h"
 #include "main/config.h"
 #include "main/input.h"
@@ -262,12 +263,14 @@ HeadlessGame::~HeadlessGame() {
     // fuzzer) may have left the canvas as the target, which SDL does not
     // clean up after by itself.
     SDL_SetRenderTarget(app.renderer, nullptr);
+    imageMasksForget();
     SDL_DestroyTexture(app.canvas);
     SDL_DestroyRenderer(app.renderer);
     SDL_FreeSurface(static_cast<SDL_Surface*>(surface_));
     dataForget();
     app = App{};
     inputState = InputState{};
+    scripted.keys.clear();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
