@@ -31,6 +31,7 @@
 #include "main/log.h"
 #include "main/problems.h"
 #include "platform/files.h"
+#include "platform/watch.h"
 #include "rpg/dialog.h"
 #include "rpg/game_state.h"
 #include "rpg/gameui.h"
@@ -560,7 +561,9 @@ std::vector<FileSeen> filesNow() {
     for (; !ec && it != end && files.size() < kWatchMaxFiles; it.increment(ec)) {
         struct stat st;
         std::string path = it->path().string();
-        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) platformWatchFolder(path.c_str());
+        if (!S_ISREG(st.st_mode)) continue;
         files.push_back({path, static_cast<long long>(st.st_size),
                          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec});
     }
@@ -586,7 +589,12 @@ bool dataFilesChanged() { return !sameFiles(filesSeen, filesNow()); }
 void dataFilesNoted() {
     // Only the watch compares the files; a game that does not watch (the
     // headless runs, the fuzzers) does not walk the folder.
-    if (config.watchData) filesSeen = filesNow();
+    if (!config.watchData) return;
+    // Where the kernel tells of saves, the folder is walked again only
+    // after one; what it told before this walk is in the walk.
+    if (!platformWatching()) platformWatchStart("assets");
+    if (platformWatching()) platformWatchChanged();
+    filesSeen = filesNow();
 }
 
 void dataMapNoted() { mapPlaced = mapDigestNow(); }
@@ -661,7 +669,8 @@ void dataWatchStep() {
     if (app._state2 == MainState_loading) return;
     if (config.watchData && ++watchFrames >= kWatchEveryFrames) {
         watchFrames = 0;
-        if (!reloadAsked && dataFilesChanged()) reloadAsked = true;
+        bool look = !platformWatching() || platformWatchChanged();
+        if (!reloadAsked && look && dataFilesChanged()) reloadAsked = true;
     }
     if (!reloadAsked) return;
     // A conversation, a window or a fight's pause is no moment to change
