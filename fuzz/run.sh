@@ -28,7 +28,7 @@ all="ini tiled assets image console config region save reload"
 only=${VH_FUZZ_ONLY:-$all}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVH_FUZZ=ON -DVH_TESTS=OFF >/dev/null
+  -DVH_FUZZ=ON -DVH_TESTS=OFF -DVH_CORE_UNITY=ON >/dev/null
 targets=""
 for h in $only; do targets="$targets ${h}_fuzz"; done
 cmake --build build-fuzz -j2 --target $targets >/dev/null

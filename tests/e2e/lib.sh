@@ -219,9 +219,18 @@ enter_game() {
 
 # canvas_count X Y W H RRGGBB: pixels of that colour in a rectangle of the
 # canvas of window $id, which shows the canvas at twice its size.
+# The colour is counted by painting every other pixel black and it white, and
+# reading the mean: listing a large rectangle pixel by pixel as text took
+# seconds. Black itself is counted as what is left after painting the rest
+# white.
 canvas_count() {
-  import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" -depth 8 txt:- 2>/dev/null |
-    grep -ci "#$5" || true
+  local ops=(-fill black +opaque "#$5" -fill white -opaque "#$5") count='round(mean*w*h)'
+  if [ "$5" = 000000 ]; then
+    ops=(-fill white +opaque "#$5")
+    count='round((1-mean)*w*h)'
+  fi
+  import -window "$id" -crop "$(($3 * 2))x$(($4 * 2))+$(($1 * 2))+$(($2 * 2))" -depth 8 miff:- 2>/dev/null |
+    /usr/bin/convert - -alpha off "${ops[@]}" -format "%[fx:$count]" info: 2>/dev/null || echo 0
 }
 
 # canvas_crop X Y W H FILE: that rectangle of the canvas as an image.
