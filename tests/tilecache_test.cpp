@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "entity/components.h"
@@ -61,10 +62,12 @@ void expectSameBytes(Offset at) {
     }
 }
 
-class ShippedTileCacheTest : public ::testing::Test {
+// On a canvas in either format a window may have: ARGB, or the same without
+// alpha (an X server's 24-bit visual).
+class ShippedTileCacheTest : public ::testing::TestWithParam<Uint32> {
 protected:
     void SetUp() override {
-        canvas_ = std::make_unique<test::HeadlessCanvas>();
+        canvas_ = std::make_unique<test::HeadlessCanvas>(GetParam());
         config = Config{};
         config.showPerf = false;
         dataForget();
@@ -82,7 +85,7 @@ protected:
     std::unique_ptr<test::HeadlessCanvas> canvas_;
 };
 
-TEST_F(ShippedTileCacheTest, SameBytesAsTileByTileWhereverTheCameraStands) {
+TEST_P(ShippedTileCacheTest, SameBytesAsTileByTileWhereverTheCameraStands) {
     ASSERT_GT(region.width * kTilePixels, kCanvasWidth);
     ASSERT_GT(region.height * kTilePixels, kCanvasHeight);
     // The camera centred on the map's corners, the middles of its edges and
@@ -103,13 +106,19 @@ TEST_F(ShippedTileCacheTest, SameBytesAsTileByTileWhereverTheCameraStands) {
 
 // Walking the camera across the map and back puts every tile of the ring in
 // place of another many times over.
-TEST_F(ShippedTileCacheTest, SameBytesThroughACameraSweep) {
+TEST_P(ShippedTileCacheTest, SameBytesThroughACameraSweep) {
     int w = region.width * kTilePixels, h = region.height * kTilePixels;
     for (int step = 0; step <= 60; ++step) {
         int t = step <= 30 ? step : 60 - step;
         expectSameBytes(Offset{kCanvasWidth / 2 - t * w / 30, kCanvasHeight / 2 - (t * 37 % 31) * h / 30});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CanvasFormats, ShippedTileCacheTest,
+                         ::testing::Values(SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888),
+                         [](const ::testing::TestParamInfo<Uint32>& info) {
+                             return info.param == SDL_PIXELFORMAT_RGB888 ? std::string("RGB") : std::string("ARGB");
+                         });
 
 // A tileset whose first row is opaque, second row black, and the rest
 // speckled with black; every pixel's colour differs from its neighbours'.

@@ -93,7 +93,11 @@ bool ringsReady() {
     ringsForget(false);
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
-    if (SDL_QueryTexture(app.canvas, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ARGB8888) {
+    // The canvas is in the window's format: ARGB, or the same without alpha
+    // (an X server's 24-bit visual). The rings are ARGB either way, and are
+    // copied onto both by SDL's loops for equal colour masks.
+    if (SDL_QueryTexture(app.canvas, &format, &access, &w, &h) != 0 ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888)) {
         return false;
     }
     cache.columns = std::min(kRingTiles, w / kTilePixels + 2);

@@ -7,13 +7,13 @@
 
 namespace vh::test {
 
-HeadlessCanvas::HeadlessCanvas() {
+HeadlessCanvas::HeadlessCanvas(Uint32 canvasFormat) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(SDL_GetError());
     }
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     app.renderer = SDL_CreateSoftwareRenderer(surface_);
-    app.canvas = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+    app.canvas = SDL_CreateTexture(app.renderer, canvasFormat, SDL_TEXTUREACCESS_TARGET,
                                    kCanvasWidth, kCanvasHeight);
     SDL_SetRenderTarget(app.renderer, app.canvas);
 }

@@ -11,7 +11,8 @@ namespace vh::test {
 
 class HeadlessCanvas {
 public:
-    HeadlessCanvas();
+    // The canvas texture in this format; the window's surface is ARGB.
+    explicit HeadlessCanvas(Uint32 canvasFormat = SDL_PIXELFORMAT_ARGB8888);
     ~HeadlessCanvas();
     HeadlessCanvas(const HeadlessCanvas&) = delete;
     HeadlessCanvas& operator=(const HeadlessCanvas&) = delete;
