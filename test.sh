@@ -32,7 +32,7 @@ cmake --build build -j"$jobs"
 
 stage "sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVH_SANITIZE=ON -DVH_TESTS=ON -DVH_E2E=OFF \
-  -DVH_PCH=ON -DVH_TEST_UNITY=ON -DVH_TEST_SHARDS=4 > /dev/null
+  -DVH_PCH=ON -DVH_TEST_UNITY=ON -DVH_CORE_UNITY=ON -DVH_TEST_SHARDS=4 > /dev/null
 cmake --build build-asan -j"$jobs"
 
 stage "sanitizer tests"
