@@ -62,8 +62,12 @@ void expectSameBytes(Offset at) {
     }
 }
 
-// On a canvas in either format a window may have: ARGB, or the same without
-// alpha (an X server's 24-bit visual).
+// The tests run on a canvas in either format a window may have: ARGB, or the
+// same without alpha (an X server's 24-bit visual).
+std::string formatName(const ::testing::TestParamInfo<Uint32>& info) {
+    return info.param == SDL_PIXELFORMAT_RGB888 ? "RGB" : "ARGB";
+}
+
 class ShippedTileCacheTest : public ::testing::TestWithParam<Uint32> {
 protected:
     void SetUp() override {
@@ -115,19 +119,16 @@ TEST_P(ShippedTileCacheTest, SameBytesThroughACameraSweep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CanvasFormats, ShippedTileCacheTest,
-                         ::testing::Values(SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888),
-                         [](const ::testing::TestParamInfo<Uint32>& info) {
-                             return info.param == SDL_PIXELFORMAT_RGB888 ? std::string("RGB") : std::string("ARGB");
-                         });
+                         ::testing::Values(SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888), formatName);
 
 // A tileset whose first row is opaque, second row black, and the rest
 // speckled with black; every pixel's colour differs from its neighbours'.
-class TileCacheTest : public ::testing::Test {
+class TileCacheTest : public ::testing::TestWithParam<Uint32> {
 protected:
     void SetUp() override {
         test::regionReset();
         plainScans.on = false;
-        canvas_ = std::make_unique<test::HeadlessCanvas>();
+        canvas_ = std::make_unique<test::HeadlessCanvas>(GetParam());
         region.tileset = image("tiles.bmp", 16 * 16, 4 * 16, 11);
         region.mode = 2;
     }
@@ -169,7 +170,7 @@ protected:
     std::unique_ptr<test::HeadlessCanvas> canvas_;
 };
 
-TEST_F(TileCacheTest, SameBytesOnMapsSmallerAndLargerThanTheCanvas) {
+TEST_P(TileCacheTest, SameBytesOnMapsSmallerAndLargerThanTheCanvas) {
     struct Map {
         int width, height;
     };
@@ -185,7 +186,7 @@ TEST_F(TileCacheTest, SameBytesOnMapsSmallerAndLargerThanTheCanvas) {
     }
 }
 
-TEST_F(TileCacheTest, AViewportSmallerThanTheCanvas) {
+TEST_P(TileCacheTest, AViewportSmallerThanTheCanvas) {
     randomLayers(30, 20, 5);
     SDL_Rect view{40, 30, 100, 70};
     SDL_RenderSetViewport(app.renderer, &view);
@@ -196,7 +197,7 @@ TEST_F(TileCacheTest, AViewportSmallerThanTheCanvas) {
 // What changed since the last frame shows at once: cells edited or a layer
 // gone, a tileset of other pixels, another mode (tiles per row), a new
 // renderer with its canvas.
-TEST_F(TileCacheTest, ChangesUnderTheCacheShowAtOnce) {
+TEST_P(TileCacheTest, ChangesUnderTheCacheShowAtOnce) {
     randomLayers(40, 30, 9);
     const Offset at{-37, -21};
     expectSameBytes(at);
@@ -216,12 +217,12 @@ TEST_F(TileCacheTest, ChangesUnderTheCacheShowAtOnce) {
 
     randomLayers(40, 30, 10);
     canvas_.reset();
-    canvas_ = std::make_unique<test::HeadlessCanvas>();
+    canvas_ = std::make_unique<test::HeadlessCanvas>(GetParam());
     region.tileset = image("tiles.bmp", 16 * 16, 4 * 16, 11);
     expectSameBytes(at);
 }
 
-TEST_F(TileCacheTest, LeavesTheTilesToTheCallerWhereItCannotStandIn) {
+TEST_P(TileCacheTest, LeavesTheTilesToTheCallerWhereItCannotStandIn) {
     randomLayers(20, 20, 3);
     drawOffset = DrawOffset{-5, -5};
     plainScans.on = true;
@@ -242,6 +243,9 @@ TEST_F(TileCacheTest, LeavesTheTilesToTheCallerWhereItCannotStandIn) {
     region.tileset = image("odd.bmp", 16 * 16 - 3, 4 * 16, 11);
     EXPECT_FALSE(tileCacheDraw(TileCache_ground));
 }
+
+INSTANTIATE_TEST_SUITE_P(CanvasFormats, TileCacheTest,
+                         ::testing::Values(SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888), formatName);
 
 }  // namespace
 }  // namespace vh

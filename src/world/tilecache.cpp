@@ -35,6 +35,11 @@ struct Slot {
 
 struct Ring {
     SDL_Texture* texture;
+    // On a canvas without alpha, the opaque places again in the canvas's own
+    // format: SDL copies those rows with memcpy, where an ARGB source onto
+    // that canvas goes through a loop that drops the alpha of every pixel.
+    // nullptr on an ARGB canvas, where the ring itself is copied that way.
+    SDL_Texture* opaque;
     Slot slots[kRingTiles * kRingTiles];
 };
 
@@ -75,7 +80,9 @@ void slotsForget() {
 void ringsForget(bool destroy) {
     for (Ring& ring : cache.rings) {
         if (destroy && ring.texture) SDL_DestroyTexture(ring.texture);
+        if (destroy && ring.opaque) SDL_DestroyTexture(ring.opaque);
         ring.texture = nullptr;
+        ring.opaque = nullptr;
     }
     cache.renderer = nullptr;
     slotsForget();
@@ -107,9 +114,13 @@ bool ringsReady() {
     // C library's memcpy, where rows of a multiple of 8 bytes get its own copy
     // loop of 8 bytes at a time, which takes twice as long.
     for (Ring& ring : cache.rings) {
-        ring.texture = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                         cache.columns * kTilePixels + 1, cache.rows * kTilePixels);
-        if (!ring.texture) {
+        int ringW = cache.columns * kTilePixels + 1, ringH = cache.rows * kTilePixels;
+        ring.texture = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, ringW, ringH);
+        if (ring.texture && format != SDL_PIXELFORMAT_ARGB8888) {
+            ring.opaque = SDL_CreateTexture(app.renderer, format, SDL_TEXTUREACCESS_STATIC, ringW, ringH);
+            if (ring.opaque) SDL_SetTextureBlendMode(ring.opaque, SDL_BLENDMODE_NONE);
+        }
+        if (!ring.texture || (format != SDL_PIXELFORMAT_ARGB8888 && !ring.opaque)) {
             ringsForget(true);
             return false;
         }
@@ -220,13 +231,18 @@ const Slot& slotFor(int layers, int column, int row) {
         SDL_Rect place{(column % cache.columns) * kTilePixels, (row % cache.rows) * kTilePixels, kTilePixels,
                        kTilePixels};
         SDL_UpdateTexture(ring.texture, &place, cache.block, kTilePixels * 4);
+        // Its alpha bytes ride along unread.
+        if (ring.opaque && slot.kind == Block_opaque) SDL_UpdateTexture(ring.opaque, &place, cache.block, kTilePixels * 4);
     }
     return slot;
 }
 
-void rectDraw(SDL_Texture* texture, const Rect& r) {
+void rectDraw(const Ring& ring, const Rect& r) {
+    SDL_Texture* texture = ring.texture;
     SDL_BlendMode blend = r.kind == Block_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    if (blend != cache.blend) {
+    if (ring.opaque && r.kind == Block_opaque) {
+        texture = ring.opaque;
+    } else if (blend != cache.blend) {
         SDL_SetTextureBlendMode(texture, blend);
         cache.blend = blend;
     }
@@ -268,8 +284,8 @@ bool tileCacheDraw(int layers) {
 
     // Row by row, the runs of tiles of one kind that do not wrap around the
     // ring; a run just like one of the row above makes that rectangle taller.
-    SDL_Texture* texture = cache.rings[layers].texture;
-    SDL_GetTextureBlendMode(texture, &cache.blend);
+    const Ring& ring = cache.rings[layers];
+    SDL_GetTextureBlendMode(ring.texture, &cache.blend);
     int openCount = 0;
     for (int row = rowFirst; row <= rowLast; ++row) {
         int runCount = 0;
@@ -288,7 +304,7 @@ bool tileCacheDraw(int layers) {
         int nextCount = 0, o = 0;
         for (int i = 0; i < runCount; ++i) {
             Rect run = cache.runs[i];
-            while (o < openCount && cache.open[o].column < run.column) rectDraw(texture, cache.open[o++]);
+            while (o < openCount && cache.open[o].column < run.column) rectDraw(ring, cache.open[o++]);
             const Rect* above = o < openCount ? &cache.open[o] : nullptr;
             if (above && above->column == run.column && above->columns == run.columns && above->kind == run.kind &&
                 row % cache.rows != 0) {
@@ -298,11 +314,11 @@ bool tileCacheDraw(int layers) {
             }
             cache.next[nextCount++] = run;
         }
-        while (o < openCount) rectDraw(texture, cache.open[o++]);
+        while (o < openCount) rectDraw(ring, cache.open[o++]);
         std::memcpy(cache.open, cache.next, sizeof(Rect) * nextCount);
         openCount = nextCount;
     }
-    for (int i = 0; i < openCount; ++i) rectDraw(texture, cache.open[i]);
+    for (int i = 0; i < openCount; ++i) rectDraw(ring, cache.open[i]);
     return true;
 }
 
