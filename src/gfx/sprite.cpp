@@ -120,8 +120,7 @@ int spriteImageUse(const char* value, const char* sprite) {
     SDL_Texture* texture = loadImage(path, user);
     if (spriteImages.count >= kMaxSpriteImages) {
         printf("error: too many sprite images\n");
-        imageMaskDrop(texture);
-        SDL_DestroyTexture(texture);
+        imageDestroy(texture);
         return -1;
     }
     SpriteImage& image = spriteImages.entries[spriteImages.count];
@@ -443,7 +442,7 @@ const ImageMask* imageMask(const SDL_Texture* texture) {
     return nullptr;
 }
 
-void imageMaskDrop(const SDL_Texture* texture) {
+void imageDestroy(SDL_Texture* texture) {
     if (!texture) return;
     for (ImageMask& m : imageMasks.entries) {
         if (m.texture != texture) continue;
@@ -451,6 +450,7 @@ void imageMaskDrop(const SDL_Texture* texture) {
         m = ImageMask{nullptr, 0, 0, nullptr, false};
     }
     imageMasks.last = nullptr;
+    SDL_DestroyTexture(texture);
 }
 
 void imageMasksForget() {

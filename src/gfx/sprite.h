@@ -134,9 +134,9 @@ struct ImageMask {
     bool partial;  // some pixel is neither drawn whole nor left out whole
 };
 const ImageMask* imageMask(const SDL_Texture* texture);
-// The mask of a texture about to be destroyed, or of every texture when
-// their renderer goes, released.
-void imageMaskDrop(const SDL_Texture* texture);
+// An image loadImage made, destroyed with its mask; the masks of every
+// image let go of when their renderer goes.
+void imageDestroy(SDL_Texture* texture);
 void imageMasksForget();
 // The mask of the image a sprite is cut from, or nullptr.
 const ImageMask* spriteMask(int sprite);

@@ -170,15 +170,9 @@ void destroyTexturesNotIn(const SpriteImagesT& gone, SDL_Texture* goneFont,
                           const SpriteImagesT& kept, SDL_Texture* keptFont) {
     for (int i = 0; i < gone.count; ++i) {
         SDL_Texture* t = gone.entries[i].texture;
-        if (t && !holdsTexture(kept, keptFont, t)) {
-            imageMaskDrop(t);
-            SDL_DestroyTexture(t);
-        }
+        if (t && !holdsTexture(kept, keptFont, t)) imageDestroy(t);
     }
-    if (goneFont && !holdsTexture(kept, keptFont, goneFont)) {
-        imageMaskDrop(goneFont);
-        SDL_DestroyTexture(goneFont);
-    }
+    if (goneFont && !holdsTexture(kept, keptFont, goneFont)) imageDestroy(goneFont);
 }
 
 // --- the files' contents, to tell whether the map must be placed again -----

@@ -113,14 +113,15 @@ bool ringsReady() {
     // number of pixels SDL's software renderer copies an opaque run with the
     // C library's memcpy, where rows of a multiple of 8 bytes get its own copy
     // loop of 8 bytes at a time, which takes twice as long.
+    const bool withOpaque = format != SDL_PIXELFORMAT_ARGB8888;
+    const int ringW = cache.columns * kTilePixels + 1, ringH = cache.rows * kTilePixels;
     for (Ring& ring : cache.rings) {
-        int ringW = cache.columns * kTilePixels + 1, ringH = cache.rows * kTilePixels;
         ring.texture = SDL_CreateTexture(app.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, ringW, ringH);
-        if (ring.texture && format != SDL_PIXELFORMAT_ARGB8888) {
+        if (ring.texture && withOpaque) {
             ring.opaque = SDL_CreateTexture(app.renderer, format, SDL_TEXTUREACCESS_STATIC, ringW, ringH);
             if (ring.opaque) SDL_SetTextureBlendMode(ring.opaque, SDL_BLENDMODE_NONE);
         }
-        if (!ring.texture || (format != SDL_PIXELFORMAT_ARGB8888 && !ring.opaque)) {
+        if (!ring.texture || (withOpaque && !ring.opaque)) {
             ringsForget(true);
             return false;
         }
